@@ -1,0 +1,119 @@
+/*
+ * lexmod: the scanner of the lumenprep configuration language, as a
+ * linkable object with a C interface.
+ *
+ * The object provides the scanner (yylex), its input buffers and parsefile.
+ * The program that links it provides yyparse, yylval and yyerror.
+ */
+#ifndef LUMENPREP_LEXMOD_H
+#define LUMENPREP_LEXMOD_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Token numbers returned by yylex.  0 is the end of input; the brackets
+ * [ ] { } are returned as their character codes. */
+enum {
+  NPHOTONS = 257,
+  SEED = 258,
+  SEGFILE = 259,
+  FREQ = 260,
+  C0 = 261,
+  START_TIME = 262,
+  NGATES = 263,
+  GATE_WIDTH = 264,
+  TISSUE = 265,
+  MUS = 266,
+  MUA = 267,
+  G = 268,
+  INDEX = 269,
+  SOURCE = 270,
+  DETECTOR = 271,
+  POS = 272,
+  DIR = 273,
+  RADIUS = 274,
+  NA = 275,
+  DX = 276,
+  DY = 277,
+  DZ = 278,
+  IMG_X = 279,
+  IMG_Y = 280,
+  IMG_Z = 281,
+  NXVOX = 282,
+  NYVOX = 283,
+  NZVOX = 284,
+  SET_FLAG = 285,
+  GEN_TWOPT = 286,
+  SOURCE_MOVE = 287,
+  DETECTOR_MOVE = 288,
+  EXITING_MOVE = 289,
+  EXACT_EXIT_TIME = 290,
+  MATLAB_ORDER = 291,
+  MIRROR = 292,
+  STRING = 293,
+  FLOAT = 294,
+  INTEGER = 295
+};
+
+/* The semantic value of a token, and of each entry of the parser's value
+ * stack.  The scanner writes ival (INTEGER), dval (FLOAT) and sval (STRING);
+ * range and vec belong to the parser. */
+typedef union TokenValue {
+  int32_t ival;
+  double dval;
+  char *sval;
+  int32_t *range;
+  double *vec;
+} TokenValue;
+
+/* Buffer status values. */
+enum { SB_NEW = 0, SB_NORMAL = 1, SB_EOF_PENDING = 2 };
+
+/* One input source of the scanner. */
+typedef struct ScanBuffer {
+  FILE *stream;      /* the stream this buffer is filled from, may be null */
+  char *chars;       /* capacity + 2 bytes */
+  char *cursor;      /* scan position, saved while the buffer is not current */
+  unsigned capacity; /* size of chars without the two end-of-buffer bytes */
+  int n_chars;       /* characters held, end-of-buffer bytes not counted */
+  int owns_chars;    /* 1: the scanner allocated chars, may grow and free it */
+  int interactive;   /* always 0: input is read in blocks */
+  int at_line_start; /* 1 after a flush or when made over memory */
+  int refill;        /* 1: more input may be read from stream */
+  int status;        /* SB_NEW, SB_NORMAL or SB_EOF_PENDING */
+} ScanBuffer;
+
+/* Provided by lexmod. */
+int yylex(void);
+void yyrestart(FILE *stream);
+void yy_switch_to_buffer(ScanBuffer *buffer);
+void yy_load_buffer_state(void);
+ScanBuffer *yy_create_buffer(FILE *stream, int size);
+void yy_delete_buffer(ScanBuffer *buffer);
+void yy_init_buffer(ScanBuffer *buffer, FILE *stream);
+void yy_flush_buffer(ScanBuffer *buffer);
+ScanBuffer *yy_scan_buffer(char *base, unsigned size);
+ScanBuffer *yy_scan_string(const char *text);
+ScanBuffer *yy_scan_bytes(const char *bytes, int length);
+int parsefile(FILE *stream);
+
+extern FILE *yyin;
+extern FILE *yyout;
+extern char *yytext;
+extern int yyleng;
+extern int linenumber;
+
+/* Expected from the program that links lexmod. */
+int yyparse(void);
+extern TokenValue yylval;
+void yyerror(const char *message);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,1 @@
+# Parser: target parser (yyparse, yylval, yyerror, statement effects).

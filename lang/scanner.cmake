@@ -1,0 +1,1 @@
+# Scanner: target lexmod and the object build/lexmod.o.
