@@ -1,0 +1,50 @@
+#include "model/sim_config.h"
+
+#include <algorithm>
+#include <iterator>
+
+SimConfig *cur_config = nullptr;
+
+namespace {
+
+constexpr double kDefaultC0 = 299792458000.0;  // speed of light, mm/s
+constexpr double kNoTissue = -999.0;
+constexpr double kNoProbe = -1.0;
+constexpr double kNoStep = -1.0;
+constexpr int32_t kNoIndex = -1;
+constexpr Vec3 kNoProbeVec{kNoProbe, kNoProbe, kNoProbe};
+
+template <typename T, std::size_t N>
+void fill(T (&table)[N], const T &value) {
+  std::fill(std::begin(table), std::end(table), value);
+}
+
+}  // namespace
+
+void init_config() {
+  SimConfig &c = *cur_config;
+  c.c0 = kDefaultC0;
+  c.xstep = c.ystep = c.zstep = kNoStep;
+  c.seg_file[0] = '\0';
+  c.x_first = c.x_last = kNoIndex;
+  c.y_first = c.y_last = kNoIndex;
+  c.z_first = c.z_last = kNoIndex;
+
+  c.ntissue = 0;
+  fill(c.mus, kNoTissue);
+  fill(c.mua, kNoTissue);
+  fill(c.g, kNoTissue);
+  fill(c.n, kNoTissue);
+
+  c.ndet = 0;
+  fill(c.det_pos, kNoProbeVec);
+  fill(c.det_dir, kNoProbeVec);
+  fill(c.det_radius, kNoProbe);
+  fill(c.det_na, kNoProbe);
+
+  c.nsrc = 0;
+  fill(c.src_pos, kNoProbeVec);
+  fill(c.src_dir, kNoProbeVec);
+  fill(c.src_radius, kNoProbe);
+  fill(c.src_na, kNoProbe);
+}
