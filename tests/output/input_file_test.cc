@@ -1,0 +1,160 @@
+#include "output/input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/derive.h"
+#include "model/registration.h"
+
+namespace {
+
+// The completed record of the typical file with 1000 photons.
+void example(SimConfig &c) {
+  std::memset(&c, 0, sizeof c);
+  cur_config = &c;
+  init_config();
+  c.nphotons = 1000;
+  c.seed = 17;
+  std::strcpy(c.seg_file, "head.bin");
+  c.freq = 100.0;
+  c.gate_width = 1e-10;
+  c.ngates = 5;
+  c.xstep = 1.0;
+  c.nxvox = c.nyvox = c.nzvox = 10;
+  add_tissue(10.0, 0.01, 0.9, 1.37);
+  ASSERT_EQ(add_source({1, 2, 0}, {0, 0, 2}, 0.0, 0.0), nullptr);
+  ASSERT_EQ(add_detector({5, 5, 0}, {0, 0, 0}, 1.0, 1.0), nullptr);
+}
+
+const std::string kHead =
+    "1000\n"
+    "17\n"
+    "100000000.000000\n"
+    "0.000000e+00 1.000000e-10 5\n";
+const std::string kSegFile = "head.bin\n";
+const std::string kAxes =
+    "1.000000 10 1 10\n"
+    "1.000000 10 1 10\n"
+    "1.000000 10 1 10\n";
+const std::string kTissues = "1\n10.000000 0.900000 0.010000 1.370000\n";
+const std::string kSources = "1 0.000000 0.000000 0.000000 1.000000\n1.000000 2.000000 0.000000\n";
+const std::string kDetectors = "1 1.000000\n5.000000 5.000000 0.000000\n";
+const std::string kExample = kHead + kSegFile + kAxes + kTissues + kSources + kDetectors;
+
+std::string temp_path(const std::string &leaf) {
+  return ::testing::TempDir() + "lumenprep_output_" + std::to_string(getpid()) + "_" + leaf;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(WriteInputFile, WritesTheRecordLineByLine) {
+  const struct {
+    const char *name;
+    void (*edit)(SimConfig &);  // applied to the completed example record
+    std::string text;
+  } cases[] = {
+      {"example", [](SimConfig &) {}, kExample},
+      {"no_tissue", [](SimConfig &c) { c.ntissue = 0; },
+       kHead + kSegFile + kAxes + "0\n" + kSources + kDetectors},
+      {"no_seg_file", [](SimConfig &c) { c.seg_file[0] = '\0'; },
+       kHead + "\n" + kAxes + kTissues + kSources + kDetectors},
+      {"no_detector", [](SimConfig &c) { c.ndet = 0; c.det_radius[0] = -1.0; },
+       kHead + kSegFile + kAxes + kTissues + kSources + "0 -1.000000\n"},
+      {"ranges_one_based", [](SimConfig &c) { c.y_first = 2; c.y_last = 5; },
+       kHead + kSegFile + "1.000000 10 1 10\n1.000000 10 3 6\n1.000000 10 1 10\n" + kTissues + kSources +
+           kDetectors},
+      {"largest_index_stays_exact", [](SimConfig &c) { c.z_first = 2147483647; c.z_last = 0; },
+       kHead + kSegFile + "1.000000 10 1 10\n1.000000 10 1 10\n1.000000 10 2147483648 1\n" + kTissues + kSources +
+           kDetectors},
+      {"negative_seed", [](SimConfig &c) { c.seed = -5; },
+       "1000\n-5\n" + kHead.substr(8) + kSegFile + kAxes + kTissues + kSources + kDetectors},
+  };
+  const std::string path = temp_path("record.txt");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SimConfig config;
+    example(config);
+    derive_config();
+    c.edit(config);
+    std::remove(path.c_str());
+    ASSERT_EQ(write_input_file(config, path.c_str()), 0);
+    EXPECT_EQ(slurp(path), c.text);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(WriteInputFile, OpeningEmptiesTheFile) {
+  const std::string path = temp_path("reused.txt");
+  std::ofstream(path) << std::string(5000, 'x');
+  SimConfig config;
+  example(config);
+  derive_config();
+  ASSERT_EQ(write_input_file(config, path.c_str()), 0);
+  EXPECT_EQ(slurp(path), kExample);
+  std::remove(path.c_str());
+}
+
+TEST(WriteInputFile, HyphenAloneIsStandardOutput) {
+  SimConfig config;
+  example(config);
+  derive_config();
+  ::testing::internal::CaptureStdout();
+  int first = write_input_file(config, "-");
+  int second = write_input_file(config, "-");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), kExample + kExample);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+}
+
+TEST(WriteInputFile, ReportsAFileThatCannotBeWritten) {
+  const struct {
+    const char *name;
+    std::string path;
+    const char *report;
+  } cases[] = {
+      {"not_creatable", "/nonexistent-lumenprep-dir/out.txt",
+       "Can't write output file: No such file or directory\n"},
+      {"directory", "/", "Can't write output file: Is a directory\n"},
+      // Opening succeeds; the data fail at the flush of the close.
+      {"device_full", "/dev/full", "Can't write output file: No space left on device\n"},
+  };
+  SimConfig config;
+  example(config);
+  derive_config();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ::testing::internal::CaptureStderr();
+    int result = write_input_file(config, c.path.c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report);
+    EXPECT_EQ(result, 1);
+  }
+}
+
+TEST(WriteInputFile, ReportsStandardOutputThatCannotBeWritten) {
+  SimConfig config;
+  example(config);
+  derive_config();
+  // In a child, whose standard output is the full device.
+  EXPECT_EXIT(
+      {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(3);
+        _exit(write_input_file(config, "-"));
+      },
+      ::testing::ExitedWithCode(1), "^Can't write output file: No space left on device\n$");
+}
+
+}  // namespace
