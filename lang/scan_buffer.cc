@@ -1,0 +1,190 @@
+// The scanner's input buffers: creation, restart, switching, memory
+// buffers, and the refill at the end of the buffered text.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "lang/scan_module.h"
+
+FILE *yyin = nullptr;
+FILE *yyout = nullptr;
+char *yytext = nullptr;
+int yyleng = 0;
+int linenumber = 0;
+
+ScanBuffer *yy_current_buffer = nullptr;
+char *yy_c_buf_p = nullptr;
+int yy_n_chars = 0;
+char yy_hold_char = 0;
+int yy_init = 1;
+int yy_start = 0;
+
+char *scan_line_end = nullptr;
+char *scan_line_last_quote = nullptr;
+
+void yy_fatal_error(const char *message) {
+  fprintf(stderr, "%s\n", message);
+  exit(2);
+}
+
+void *yy_flex_alloc(size_t size) { return malloc(size); }
+void *yy_flex_realloc(void *p, size_t size) { return realloc(p, size); }
+void yy_flex_free(void *p) { free(p); }
+
+static void forget_line() {
+  scan_line_end = nullptr;
+  scan_line_last_quote = nullptr;
+}
+
+void yy_load_buffer_state(void) {
+  forget_line();
+  ScanBuffer *b = yy_current_buffer;
+  if (b == nullptr) return;
+  yy_n_chars = b->n_chars;
+  yytext = yy_c_buf_p = b->cursor;
+  yyin = b->stream;
+  yy_hold_char = *yy_c_buf_p;
+}
+
+void yy_flush_buffer(ScanBuffer *b) {
+  if (b == nullptr) return;
+  b->n_chars = 0;
+  b->chars[0] = 0;
+  b->chars[1] = 0;
+  b->cursor = b->chars;
+  b->at_line_start = 1;
+  b->status = SB_NEW;
+  if (b == yy_current_buffer) yy_load_buffer_state();
+}
+
+void yy_init_buffer(ScanBuffer *b, FILE *stream) {
+  if (b == nullptr) return;
+  yy_flush_buffer(b);
+  b->stream = stream;
+  b->refill = 1;
+  b->interactive = 0;
+}
+
+ScanBuffer *yy_create_buffer(FILE *stream, int size) {
+  // A zero capacity could never grow, and chars needs size + 2 bytes.
+  if (size <= 0 || static_cast<unsigned>(size) > kScanMaxCapacity)
+    yy_fatal_error("bad buffer size in yy_create_buffer()");
+  auto *b = static_cast<ScanBuffer *>(yy_flex_alloc(sizeof(ScanBuffer)));
+  if (b == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+  b->capacity = static_cast<unsigned>(size);
+  b->chars = static_cast<char *>(yy_flex_alloc(static_cast<size_t>(size) + 2));
+  if (b->chars == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
+  b->owns_chars = 1;
+  yy_init_buffer(b, stream);
+  return b;
+}
+
+void yy_delete_buffer(ScanBuffer *b) {
+  if (b == nullptr) return;
+  if (b == yy_current_buffer) yy_current_buffer = nullptr;
+  if (b->owns_chars) yy_flex_free(b->chars);
+  yy_flex_free(b);
+}
+
+void yyrestart(FILE *stream) {
+  if (yy_current_buffer == nullptr) yy_current_buffer = yy_create_buffer(yyin, kScanBufferSize);
+  yy_init_buffer(yy_current_buffer, stream);
+  yy_load_buffer_state();
+}
+
+void yy_switch_to_buffer(ScanBuffer *b) {
+  if (b == yy_current_buffer) return;
+  if (yy_current_buffer != nullptr) {
+    *yy_c_buf_p = yy_hold_char;
+    yy_current_buffer->cursor = yy_c_buf_p;
+    yy_current_buffer->n_chars = yy_n_chars;
+  }
+  yy_current_buffer = b;
+  yy_load_buffer_state();
+}
+
+ScanBuffer *yy_scan_buffer(char *base, unsigned size) {
+  if (base == nullptr || size < 2 || base[size - 2] != 0 || base[size - 1] != 0) return nullptr;
+  if (size - 2 > static_cast<unsigned>(INT_MAX)) return nullptr;
+  auto *b = static_cast<ScanBuffer *>(yy_flex_alloc(sizeof(ScanBuffer)));
+  if (b == nullptr) yy_fatal_error("out of dynamic memory in yy_scan_buffer()");
+  b->capacity = size - 2;
+  b->n_chars = static_cast<int>(size - 2);
+  b->chars = b->cursor = base;
+  b->owns_chars = 0;
+  b->stream = nullptr;
+  b->interactive = 0;
+  b->at_line_start = 1;
+  b->refill = 0;
+  b->status = SB_NEW;
+  yy_switch_to_buffer(b);
+  return b;
+}
+
+ScanBuffer *yy_scan_bytes(const char *bytes, int length) {
+  if (length < 0) yy_fatal_error("bad buffer in yy_scan_bytes()");
+  size_t size = static_cast<size_t>(length) + 2;
+  auto *copy = static_cast<char *>(yy_flex_alloc(size));
+  if (copy == nullptr) yy_fatal_error("out of dynamic memory in yy_scan_bytes()");
+  if (length > 0) memcpy(copy, bytes, static_cast<size_t>(length));
+  copy[length] = 0;
+  copy[static_cast<size_t>(length) + 1] = 0;
+  ScanBuffer *b = yy_scan_buffer(copy, static_cast<unsigned>(size));
+  if (b == nullptr) yy_fatal_error("bad buffer in yy_scan_bytes()");
+  b->owns_chars = 1;
+  return b;
+}
+
+ScanBuffer *yy_scan_string(const char *text) {
+  size_t length = strlen(text);
+  if (length > static_cast<size_t>(INT_MAX)) yy_fatal_error("bad buffer in yy_scan_bytes()");
+  return yy_scan_bytes(text, static_cast<int>(length));
+}
+
+ScanRefill yy_get_next_buffer(char *&token_start, char *position) {
+  ScanBuffer *b = yy_current_buffer;
+  char *chars = b->chars;
+  if (position > chars + yy_n_chars + 1)
+    yy_fatal_error("fatal flex scanner internal error--end of buffer missed");
+  if (!b->refill) return position - token_start == 1 ? SCAN_END_OF_FILE : SCAN_LAST_MATCH;
+
+  forget_line();
+  int pending = static_cast<int>(position - token_start - 1);
+  if (token_start != chars) memmove(chars, token_start, static_cast<size_t>(pending));
+
+  if (b->status == SB_EOF_PENDING) {
+    yy_n_chars = b->n_chars = 0;
+  } else {
+    long long room = static_cast<long long>(b->capacity) - pending - 1;
+    while (room <= 0) {
+      unsigned grown = b->owns_chars ? scan_grown_capacity(b->capacity) : 0u;
+      if (grown == 0) yy_fatal_error("fatal error - scanner input buffer overflow");
+      chars = static_cast<char *>(yy_flex_realloc(b->chars, static_cast<size_t>(grown) + 2));
+      if (chars == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
+      b->chars = chars;
+      b->capacity = grown;
+      room = static_cast<long long>(grown) - pending - 1;
+    }
+    if (room > kScanReadSize) room = kScanReadSize;
+    size_t got = fread(chars + pending, 1, static_cast<size_t>(room), yyin);
+    if (got == 0 && ferror(yyin)) yy_fatal_error("input in flex scanner failed");
+    yy_n_chars = b->n_chars = static_cast<int>(got);
+  }
+
+  ScanRefill result = SCAN_CONTINUE;
+  if (yy_n_chars == 0) {
+    if (pending == 0) {
+      result = SCAN_END_OF_FILE;
+      yyrestart(yyin);
+    } else {
+      result = SCAN_LAST_MATCH;
+      b->status = SB_EOF_PENDING;
+    }
+  }
+  yy_n_chars += pending;
+  b->n_chars = yy_n_chars;
+  chars[yy_n_chars] = 0;
+  chars[yy_n_chars + 1] = 0;
+  token_start = yytext = chars;
+  return result;
+}

@@ -1,0 +1,53 @@
+// State and helpers shared by the scanner's translation units; nothing here
+// leaves build/lexmod.o (the object is built with hidden visibility, and
+// only the declarations of lang/lexmod.h are exported).
+#pragma once
+
+#include <limits.h>
+#include <stddef.h>
+
+#pragma GCC visibility push(default)
+#include "lang/lexmod.h"
+#pragma GCC visibility pop
+
+// A buffer the scanner makes for itself holds this many characters.
+inline constexpr int kScanBufferSize = 16384;
+// One block read asks for at most this many bytes.
+inline constexpr int kScanReadSize = 8192;
+// n_chars is an int and the matcher indexes chars[n_chars + 1].
+inline constexpr unsigned kScanMaxCapacity = INT_MAX - 1;
+
+// The capacity a full buffer grows to: twice the old one, or an eighth more
+// once twice would leave the int range, never beyond kScanMaxCapacity.
+// 0 when the buffer cannot grow.
+constexpr unsigned scan_grown_capacity(unsigned capacity) {
+  unsigned long long twice = 2ull * capacity;
+  unsigned long long grown = twice <= INT_MAX ? twice : capacity + capacity / 8ull;
+  if (grown > kScanMaxCapacity) grown = kScanMaxCapacity;
+  return grown > capacity ? static_cast<unsigned>(grown) : 0u;
+}
+
+// Results of the refill.
+enum ScanRefill { SCAN_CONTINUE, SCAN_END_OF_FILE, SCAN_LAST_MATCH };
+
+extern ScanBuffer *yy_current_buffer;
+extern char *yy_c_buf_p;
+extern int yy_n_chars;
+extern char yy_hold_char;
+extern int yy_init;
+extern int yy_start;
+
+// The IN_QUOTE matcher's view of the line holding the token start: its
+// newline (or the end of the text) and the line's last double quote, null
+// when unknown.  Anything that moves or replaces the text forgets it.
+extern char *scan_line_end;
+extern char *scan_line_last_quote;
+
+[[noreturn]] void yy_fatal_error(const char *message);
+void *yy_flex_alloc(size_t size);
+void *yy_flex_realloc(void *p, size_t size);
+void yy_flex_free(void *p);
+
+// Moves the pending text (token_start up to the position just past the end
+// mark) to the front and reads on; token_start then points at chars.
+ScanRefill yy_get_next_buffer(char *&token_start, char *position);
