@@ -1,0 +1,27 @@
+// Writing the tables as a C++ header for the parse driver.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/parsegen/lalr.h"
+
+namespace parsegen {
+
+inline constexpr int kNotAToken = -1;  // a terminal the scanner never returns
+
+struct EmitInput {
+  const Grammar &augmented;
+  const Automaton &automaton;
+  const Tables &tables;       // defaults chosen, no conflicts
+  std::vector<int> token_codes;  // by terminal: its token code, or kNotAToken
+  Symbol error_terminal;
+  int max_depth;
+  std::string origin;  // named in the header's first line
+};
+
+// The header text; empty with a message in `problem` when a value does not
+// fit the table types.
+std::string emit_tables(const EmitInput &in, std::string &problem);
+
+}  // namespace parsegen

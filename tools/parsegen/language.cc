@@ -1,0 +1,47 @@
+#include "tools/parsegen/language.h"
+
+#include <map>
+
+#include "lang/grammar.h"
+#include "tools/parsegen/emit.h"
+
+namespace parsegen {
+
+bool load_language(Language &out, std::string &problem) {
+  std::map<int, Symbol> symbol_of;
+  for (const grammar::Named &t : grammar::kTerminals) {
+    Symbol id = out.grammar.terminal_count();
+    symbol_of[t.code] = id;
+    out.grammar.terminals.push_back(t.name);
+    out.token_codes.push_back(t.code == grammar::ERROR ? kNotAToken : t.code);
+    if (t.code == grammar::ERROR) out.error_terminal = id;
+  }
+  if (grammar::kTerminals[0].code != grammar::END_OF_INPUT || out.error_terminal < 0) {
+    problem = "the terminals must begin with the end of input and include error";
+    return false;
+  }
+  for (const grammar::Named &n : grammar::kNonterminals) {
+    symbol_of[n.code] = out.grammar.symbol_count();
+    out.grammar.nonterminals.push_back(n.name);
+  }
+  auto symbol = [&](int code) {
+    auto it = symbol_of.find(code);
+    return it == symbol_of.end() ? -1 : it->second;  // check_grammar names it
+  };
+  for (int i = 0; i < grammar::kProductionCount; ++i) {
+    const grammar::Production &p = grammar::kProductions[i];
+    if (p.number != i + 1) {
+      problem = "production " + std::to_string(i + 1) + " is listed as number " + std::to_string(p.number);
+      return false;
+    }
+    Production prod{symbol(p.lhs), {}};
+    for (int s : p.rhs) {
+      if (s == grammar::END_OF_INPUT) break;
+      prod.rhs.push_back(symbol(s));
+    }
+    out.grammar.productions.push_back(prod);
+  }
+  return true;
+}
+
+}  // namespace parsegen

@@ -1,0 +1,21 @@
+// The configuration language's grammar (lang/grammar.h) in the generator's
+// numbering: terminals first, in their listed order, then nonterminals.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/parsegen/lalr.h"
+
+namespace parsegen {
+
+struct Language {
+  Grammar grammar;
+  std::vector<int> token_codes;  // by terminal; kNotAToken for error
+  Symbol error_terminal = -1;
+};
+
+// False, with the reason in `problem`, when the table is malformed.
+bool load_language(Language &out, std::string &problem);
+
+}  // namespace parsegen
