@@ -1,0 +1,220 @@
+// The generator's phases on grammars small enough to check by hand, and the
+// facts of the configuration language's own tables.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/parsegen/lalr.h"
+#include "tools/parsegen/language.h"
+
+namespace parsegen {
+namespace {
+
+using Rules = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Terminals are listed without $end; the first rule's left side is the start.
+Grammar make_grammar(const std::vector<std::string> &terminals, const Rules &rules) {
+  Grammar g;
+  g.terminals.push_back("$end");
+  g.terminals.insert(g.terminals.end(), terminals.begin(), terminals.end());
+  for (const auto &rule : rules) {
+    if (std::find(g.nonterminals.begin(), g.nonterminals.end(), rule.first) == g.nonterminals.end())
+      g.nonterminals.push_back(rule.first);
+  }
+  auto symbol = [&](const std::string &name) {
+    for (int t = 0; t < g.terminal_count(); ++t)
+      if (g.terminals[t] == name) return t;
+    for (size_t n = 0; n < g.nonterminals.size(); ++n)
+      if (g.nonterminals[n] == name) return g.nonterminal(static_cast<int>(n));
+    ADD_FAILURE() << "unknown symbol " << name;
+    return -1;
+  };
+  for (const auto &[lhs, rhs] : rules) {
+    Production p{symbol(lhs), {}};
+    for (const std::string &s : rhs) p.rhs.push_back(symbol(s));
+    g.productions.push_back(p);
+  }
+  return g;
+}
+
+struct Built {
+  Grammar augmented;
+  FirstSets first;
+  Automaton automaton;
+  Tables tables;
+};
+
+Built build(const Grammar &g) {
+  Built b{augment(g), {}, {}, {}};
+  b.first = compute_first_sets(b.augmented);
+  b.automaton = build_lr0_states(b.augmented);
+  compute_lalr_lookaheads(b.augmented, b.first, b.automaton);
+  b.tables = build_action_tables(b.augmented, b.first, b.automaton);
+  choose_default_reductions(b.tables);
+  return b;
+}
+
+// Runs the tables as the parse driver does; the productions reduced, in
+// order, or nothing on a syntax error.
+std::optional<std::vector<int>> run(const Built &b, const std::vector<std::string> &input) {
+  std::vector<Symbol> tokens;
+  for (const std::string &name : input) {
+    auto it = std::find(b.augmented.terminals.begin(), b.augmented.terminals.end(), name);
+    EXPECT_NE(it, b.augmented.terminals.end()) << name;
+    tokens.push_back(static_cast<Symbol>(it - b.augmented.terminals.begin()));
+  }
+  tokens.push_back(kEndOfInput);
+  std::vector<int> stack{0}, reduced;
+  size_t next = 0;
+  for (int steps = 0; steps < 1000; ++steps) {
+    int s = stack.back();
+    Action a{Action::reduce, b.tables.default_reduction[s]};
+    if (!reduces_without_lookahead(b.tables, s)) {
+      Action cell = b.tables.action[s][tokens[next]];
+      if (cell.kind != Action::none) a = cell;
+    }
+    if (a.kind == Action::accept) return reduced;
+    if (a.kind == Action::shift) {
+      stack.push_back(a.target);
+      ++next;
+    } else if (a.kind == Action::reduce && a.target != 0) {
+      const Production &p = b.augmented.productions[a.target];
+      stack.resize(stack.size() - p.rhs.size());
+      stack.push_back(b.tables.go_to[stack.back()][p.lhs - b.augmented.terminal_count()]);
+      reduced.push_back(a.target);
+    } else {
+      return std::nullopt;
+    }
+  }
+  ADD_FAILURE() << "the parse does not end";
+  return std::nullopt;
+}
+
+const Grammar kSums = make_grammar({"+", "id"}, {{"E", {"E", "+", "T"}}, {"E", {"T"}}, {"T", {"id"}}});
+
+TEST(ParsegenTest, SmallGrammarParsesAndRejects) {
+  Built b = build(kSums);
+  EXPECT_TRUE(b.tables.conflicts.empty());
+  EXPECT_EQ(b.automaton.states.size(), 6u);
+  EXPECT_EQ(run(b, {"id", "+", "id"}), (std::vector<int>{3, 2, 3, 1}));
+  EXPECT_EQ(run(b, {"id"}), (std::vector<int>{3, 2}));
+  for (const auto &bad : std::vector<std::vector<std::string>>{{}, {"+"}, {"id", "+"}, {"id", "id"}, {"id", "+", "+"}})
+    EXPECT_EQ(run(b, bad), std::nullopt) << bad.size();
+}
+
+TEST(ParsegenTest, FirstSetsAndNullable) {
+  Grammar g = make_grammar({"a", "b", "x"},
+                           {{"S", {"A", "B", "x"}}, {"A", {}}, {"A", {"a"}}, {"B", {}}, {"B", {"b"}}});
+  Built b = build(g);
+  auto nt = [&](int i) { return b.augmented.nonterminal(i); };
+  EXPECT_EQ(b.first.first[nt(0)], (TerminalSet{1, 2, 3}));
+  EXPECT_EQ(b.first.first[nt(1)], (TerminalSet{1}));
+  EXPECT_FALSE(b.first.nullable[nt(0)]);
+  EXPECT_TRUE(b.first.nullable[nt(1)]);
+  EXPECT_TRUE(b.first.nullable[nt(2)]);
+  EXPECT_EQ(run(b, {"x"}), (std::vector<int>{2, 4, 1}));
+  EXPECT_EQ(run(b, {"a", "b", "x"}), (std::vector<int>{3, 5, 1}));
+}
+
+// Needs LALR lookaheads: SLR follow sets give a conflict on '='.
+TEST(ParsegenTest, LalrLookaheadsResolveWhatFollowSetsCannot) {
+  Grammar g = make_grammar({"=", "*", "id"}, {{"S", {"L", "=", "R"}},
+                                              {"S", {"R"}},
+                                              {"L", {"*", "R"}},
+                                              {"L", {"id"}},
+                                              {"R", {"L"}}});
+  Built b = build(g);
+  EXPECT_TRUE(b.tables.conflicts.empty());
+  EXPECT_EQ(run(b, {"*", "id", "=", "id"}), (std::vector<int>{4, 5, 3, 4, 5, 1}));
+  EXPECT_EQ(run(b, {"id", "=", "=", "id"}), std::nullopt);
+}
+
+TEST(ParsegenTest, ConflictsAreFound) {
+  struct Case {
+    const char *what;
+    Grammar grammar;
+    const char *kind;
+  };
+  const Case cases[] = {
+      {"ambiguous sum", make_grammar({"+", "id"}, {{"E", {"E", "+", "E"}}, {"E", {"id"}}}), "shift/reduce"},
+      // LR(1) tells the two c reductions apart; merging the states for c does not.
+      {"merged lookaheads",
+       make_grammar({"a", "b", "c", "d", "e"}, {{"S", {"a", "A", "d"}},
+                                                {"S", {"b", "B", "d"}},
+                                                {"S", {"a", "B", "e"}},
+                                                {"S", {"b", "A", "e"}},
+                                                {"A", {"c"}},
+                                                {"B", {"c"}}}),
+       "reduce/reduce"},
+  };
+  for (const Case &c : cases) {
+    Built b = build(c.grammar);
+    ASSERT_FALSE(b.tables.conflicts.empty()) << c.what;
+    EXPECT_NE(describe(b.augmented, b.tables.conflicts[0]).find(c.kind), std::string::npos)
+        << describe(b.augmented, b.tables.conflicts[0]);
+  }
+}
+
+TEST(ParsegenTest, ReducesWithoutLookaheadOnlyWhereNothingElseIsPossible) {
+  // After "a" the parser must look: "b" may follow.
+  Built b = build(make_grammar({"a", "b"}, {{"S", {"a"}}, {"S", {"a", "b"}}}));
+  int after_a = b.automaton.states[0].transitions.at(1);
+  int after_ab = b.automaton.states[after_a].transitions.at(2);
+  EXPECT_EQ(b.tables.default_reduction[after_a], 1);
+  EXPECT_FALSE(reduces_without_lookahead(b.tables, after_a));
+  EXPECT_TRUE(reduces_without_lookahead(b.tables, after_ab));
+  // A lookahead without a cell takes the default reduction before the error shows.
+  EXPECT_EQ(run(b, {"a", "a"}), std::nullopt);
+}
+
+TEST(ParsegenTest, StackDepthBoundedOnlyWithoutRightRecursion) {
+  EXPECT_EQ(max_stack_depth(build(make_grammar({"x"}, {{"L", {"L", "x"}}, {"L", {"x"}}})).automaton), 3);
+  EXPECT_EQ(max_stack_depth(build(make_grammar({"x"}, {{"R", {"x", "R"}}, {"R", {"x"}}})).automaton), -1);
+}
+
+TEST(ParsegenTest, MalformedGrammarsAreRefused) {
+  EXPECT_EQ(check_grammar(kSums), std::vector<std::string>{});
+  Grammar g = make_grammar({"x"}, {{"S", {"x"}}, {"U", {"x"}}, {"N", {"N", "x"}}});
+  g.productions[0].rhs.push_back(g.nonterminal(2));
+  EXPECT_EQ(check_grammar(g), (std::vector<std::string>{"S derives no string of terminals",
+                                                        "U is not reachable from S",
+                                                        "N derives no string of terminals"}));
+}
+
+TEST(ParsegenTest, LanguageTables) {
+  Language language;
+  std::string problem;
+  ASSERT_TRUE(load_language(language, problem)) << problem;
+  EXPECT_EQ(check_grammar(language.grammar), std::vector<std::string>{});
+  Built b = build(language.grammar);
+  EXPECT_TRUE(b.tables.conflicts.empty());
+  // A vector closed inside a source or detector block.
+  EXPECT_EQ(max_stack_depth(b.automaton), 9);
+
+  // Only a block becoming a statement waits for the token after it; every
+  // other production is reduced as soon as its last symbol is on the stack.
+  std::set<int> waiting;
+  std::map<int, int> states_reducing;
+  for (size_t s = 0; s < b.automaton.states.size(); ++s) {
+    int p = b.tables.default_reduction[s];
+    if (p == 0) continue;
+    ++states_reducing[p];
+    if (!reduces_without_lookahead(b.tables, static_cast<int>(s))) waiting.insert(p);
+  }
+  EXPECT_EQ(waiting, (std::set<int>{6, 7, 8}));
+  EXPECT_EQ(states_reducing.size(), 55u);
+
+  // The error token is shifted in one state only, the one after config.
+  int error_shifts = 0;
+  for (const auto &row : b.tables.action) error_shifts += row[language.error_terminal].kind == Action::shift;
+  EXPECT_EQ(error_shifts, 1);
+  EXPECT_EQ(b.tables.action[b.automaton.states[0].transitions.at(b.augmented.nonterminal(0))][language.error_terminal].kind,
+            Action::shift);
+}
+
+}  // namespace
+}  // namespace parsegen
