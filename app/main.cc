@@ -1,0 +1,71 @@
+// lumenprep: converts configuration files into simulator input files.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/config_file.h"
+#include "app/read_config.h"
+#include "app/usage.h"
+#include "model/sim_config.h"
+#include "output/input_file.h"
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr const char *kStdoutName = "-";
+
+bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
+
+// Converts one configuration file into `output`; result as the exit status.
+int convert(const char *name, const std::string &output) {
+  FILE *fp = open_config_file(name);
+  if (fp == nullptr) return kFailure;
+  // Reused for every file; all zero bytes before each one.
+  static SimConfig config;
+  memset(&config, 0, sizeof config);
+  int read = read_config(&config, fp);
+  fclose(fp);
+  if (read != 0) return kFailure;
+  return write_input_file(config, output.c_str()) == 0 ? kSuccess : kFailure;
+}
+
+int run(int argc, char **argv) {
+  const char *program = argv[0];
+  if (argc < 2) {
+    print_usage(program);
+    return kSuccess;
+  }
+  std::string output = kStdoutName;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (!is_option(arg)) {
+      if (convert(arg, output) != kSuccess) return kFailure;
+      continue;
+    }
+    // Only the letter after the lead character counts: -help is -h.
+    const char letter = arg[1];
+    if (letter == 'h') {
+      print_usage(program);
+      return kSuccess;
+    }
+    if (letter == 'o') {
+      if (i + 1 == argc) {
+        fprintf(stderr, "Error: missing file name after '%s'\n", arg);
+        print_usage(program);
+        return kFailure;
+      }
+      output = argv[++i];
+      continue;
+    }
+    // A lone "-" or "/" reports its terminating NUL as the letter.
+    fprintf(stderr, "Error: unknown flag '%c'\n", letter);
+    print_usage(program);
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return run(argc, argv); }

@@ -1,0 +1,23 @@
+#include "app/read_config.h"
+
+#include <cassert>
+#include <cstddef>
+
+#include "lang/lexmod.h"
+#include "model/check.h"
+#include "model/derive.h"
+
+namespace {
+constexpr int kParseFailed = 1;
+constexpr int kInvalid = 2;
+}  // namespace
+
+int read_config(SimConfig *p, FILE *fp) {
+  assert(p != NULL);
+  assert(fp != NULL);
+  cur_config = p;
+  init_config();
+  if (parsefile(fp) != 0) return kParseFailed;
+  derive_config();
+  return check_config() != 0 ? kInvalid : 0;
+}

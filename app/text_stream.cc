@@ -1,0 +1,57 @@
+#include "app/text_stream.h"
+
+#include <cerrno>
+#include <sys/types.h>
+
+namespace {
+
+FILE *raw_of(void *cookie) { return static_cast<FILE *>(cookie); }
+
+// Reads a block and drops every CR that precedes an LF. A CR at the end of
+// the block is settled by one byte of lookahead, so a pair split across
+// two reads is still one line end.
+ssize_t read_text(void *cookie, char *buf, size_t size) {
+  FILE *raw = raw_of(cookie);
+  if (size == 0) return 0;
+  // Once the raw stream has failed, keep failing rather than read past the fault.
+  if (ferror(raw)) return -1;
+  size_t got = fread(buf, 1, size, raw);
+  if (got == 0) return ferror(raw) ? -1 : 0;
+
+  size_t kept = 0;
+  for (size_t i = 0; i < got; ++i) {
+    if (buf[i] == '\r' && i + 1 < got && buf[i + 1] == '\n') continue;
+    buf[kept++] = buf[i];
+  }
+  if (buf[got - 1] == '\r') {
+    int next = getc(raw);
+    if (next == '\n')
+      buf[kept - 1] = '\n';
+    else if (next != EOF)
+      ungetc(next, raw);
+  }
+  return static_cast<ssize_t>(kept);
+}
+
+int close_text(void *cookie) { return fclose(raw_of(cookie)); }
+
+}  // namespace
+
+FILE *wrap_text_stream(FILE *raw) {
+  cookie_io_functions_t io{};
+  io.read = read_text;
+  io.close = close_text;
+  return fopencookie(raw, "r", io);
+}
+
+FILE *open_text_file(const char *name) {
+  FILE *raw = fopen(name, "rt");
+  if (raw == nullptr) return nullptr;
+  FILE *text = wrap_text_stream(raw);
+  if (text == nullptr) {
+    int saved = errno;
+    fclose(raw);
+    errno = saved;
+  }
+  return text;
+}

@@ -1,0 +1,15 @@
+// Text-mode reading of configuration files: CR LF line ends reach the
+// scanner as LF, whichever platform the file was written on.
+#pragma once
+
+#include <cstdio>
+
+// Wraps `raw` in a stream that yields its bytes with every CR LF pair
+// turned into LF; a lone CR stays. A read error of `raw` sets the error
+// indicator of the wrapper. Closing the wrapper closes `raw`.
+// Result: the wrapper, or nullptr (raw left open, errno set).
+FILE *wrap_text_stream(FILE *raw);
+
+// fopen(name, "rt") and wrap_text_stream. Result: nullptr with errno set
+// when the file cannot be opened.
+FILE *open_text_file(const char *name);
