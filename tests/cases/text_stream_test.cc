@@ -1,0 +1,105 @@
+#include "app/text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <sys/types.h>
+
+namespace {
+
+FILE *raw_holding(const std::string &bytes) {
+  FILE *raw = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), raw);
+  rewind(raw);
+  return raw;
+}
+
+// Reads byte by byte, so that the wrapper refills with reads of its buffer size.
+std::string read_all(FILE *fp) {
+  std::string text;
+  for (int c; (c = getc(fp)) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+TEST(TextStream, TurnsEachCrLfIntoLf) {
+  using namespace std::string_literals;
+  const struct {
+    const char *name;
+    std::string raw, text;
+  } cases[] = {
+      {"crlf_lines", "seed 1\r\nfreq 2\r\n", "seed 1\nfreq 2\n"},
+      {"lf_lines", "seed 1\nfreq 2\n", "seed 1\nfreq 2\n"},
+      {"lone_cr", "a\rb", "a\rb"},
+      {"lone_cr_at_end", "end\r", "end\r"},
+      {"cr_before_crlf", "\r\r\n", "\r\n"},
+      {"lf_before_cr", "x\n\r", "x\n\r"},
+      {"pairs_back_to_back", "\r\n\r\n\r\n", "\n\n\n"},
+      {"nul_bytes_kept", "a\0\r\nb"s, "a\0\nb"s},
+      {"empty", "", ""},
+  };
+  // Buffer sizes 1 and 2 split nearly every pair across two reads.
+  for (size_t buffer : {1, 2, 3, 5, 4096}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " with buffer " + std::to_string(buffer));
+      FILE *text = wrap_text_stream(raw_holding(c.raw));
+      ASSERT_NE(text, nullptr);
+      std::vector<char> space(buffer);  // glibc ignores the size unless given the space
+      ASSERT_EQ(setvbuf(text, space.data(), _IOFBF, buffer), 0);
+      EXPECT_EQ(read_all(text), c.text);
+      EXPECT_FALSE(ferror(text));
+      fclose(text);
+    }
+  }
+}
+
+// A raw stream that yields its bytes and then fails.
+struct Failing {
+  std::string bytes;
+  size_t at = 0;
+  int closes = 0;
+};
+
+FILE *failing_stream(Failing &f) {
+  cookie_io_functions_t io{};
+  io.read = [](void *cookie, char *buf, size_t size) -> ssize_t {
+    auto &f = *static_cast<Failing *>(cookie);
+    if (f.at == f.bytes.size()) {
+      errno = EIO;
+      return -1;
+    }
+    size_t n = f.bytes.copy(buf, size, f.at);
+    f.at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void *cookie) {
+    ++static_cast<Failing *>(cookie)->closes;
+    return 0;
+  };
+  return fopencookie(&f, "r", io);
+}
+
+TEST(TextStream, ReadErrorSetsTheErrorIndicator) {
+  for (const char *bytes : {"", "ab", "a\r"}) {
+    SCOPED_TRACE(bytes);
+    Failing f{bytes};
+    FILE *text = wrap_text_stream(failing_stream(f));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(read_all(text), bytes);
+    EXPECT_TRUE(ferror(text));
+    EXPECT_EQ(getc(text), EOF);  // and stays failed
+    EXPECT_EQ(f.closes, 0);
+    fclose(text);
+    EXPECT_EQ(f.closes, 1);  // closing the wrapper closes the raw stream
+  }
+}
+
+TEST(TextStream, MissingFileIsNotOpened) {
+  errno = 0;
+  EXPECT_EQ(open_text_file("/nonexistent-lumenprep-dir/a.cfg"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
