@@ -1,6 +1,7 @@
 #include "output/input_file.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -15,10 +16,12 @@ class Writer {
  public:
   explicit Writer(FILE *out) : out_(out) {}
 
-  template <typename... Args>
-  void line(const char *format, Args... args) {
+  __attribute__((format(printf, 2, 3))) void line(const char *format, ...) {
     if (failed()) return;
-    if (fprintf(out_, format, args...) < 0) fail();
+    va_list args;
+    va_start(args, format);
+    if (vfprintf(out_, format, args) < 0) fail();
+    va_end(args);
   }
 
   void finish(bool close) {
