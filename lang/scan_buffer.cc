@@ -19,8 +19,7 @@ char yy_hold_char = 0;
 int yy_init = 1;
 int yy_start = 0;
 
-char *scan_line_end = nullptr;
-char *scan_line_last_quote = nullptr;
+ScanLine scan_line = {false, 0, 0, -1};
 
 void yy_fatal_error(const char *message) {
   fprintf(stderr, "%s\n", message);
@@ -31,10 +30,7 @@ void *yy_flex_alloc(size_t size) { return malloc(size); }
 void *yy_flex_realloc(void *p, size_t size) { return realloc(p, size); }
 void yy_flex_free(void *p) { free(p); }
 
-static void forget_line() {
-  scan_line_end = nullptr;
-  scan_line_last_quote = nullptr;
-}
+static void forget_line() { scan_line.known = false; }
 
 void yy_load_buffer_state(void) {
   forget_line();
@@ -148,9 +144,14 @@ ScanRefill yy_get_next_buffer(char *&token_start, char *position) {
     yy_fatal_error("fatal flex scanner internal error--end of buffer missed");
   if (!b->refill) return position - token_start == 1 ? SCAN_END_OF_FILE : SCAN_LAST_MATCH;
 
-  forget_line();
   int pending = static_cast<int>(position - token_start - 1);
-  if (token_start != chars) memmove(chars, token_start, static_cast<size_t>(pending));
+  if (token_start != chars) {
+    memmove(chars, token_start, static_cast<size_t>(pending));
+    long long shift = token_start - chars;
+    scan_line.start -= shift;
+    scan_line.end -= shift;
+    if (scan_line.last_quote >= 0) scan_line.last_quote -= shift;
+  }
 
   if (b->status == SB_EOF_PENDING) {
     yy_n_chars = b->n_chars = 0;

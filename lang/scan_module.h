@@ -37,11 +37,16 @@ extern char yy_hold_char;
 extern int yy_init;
 extern int yy_start;
 
-// The IN_QUOTE matcher's view of the line holding the token start: its
-// newline (or the end of the text) and the line's last double quote, null
-// when unknown.  Anything that moves or replaces the text forgets it.
-extern char *scan_line_end;
-extern char *scan_line_last_quote;
+// The IN_QUOTE matcher's view of the line holding the token start, as
+// offsets into the current buffer's chars: where the scan for it began, its
+// newline (or the end of the text), and the line's last double quote (-1:
+// none).  A refill shifts it with the text; anything that replaces the text
+// forgets it.
+struct ScanLine {
+  bool known;
+  long long start, end, last_quote;
+};
+extern ScanLine scan_line;
 
 [[noreturn]] void yy_fatal_error(const char *message);
 void *yy_flex_alloc(size_t size);

@@ -4,7 +4,21 @@
 # without the C++ runtime's features, joined into one relocatable object,
 # and every hidden symbol is made local, so that lexmod.o exports exactly
 # the interface of lexmod.h and needs nothing but the C library.
+set(SCAN_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/lang/scan_tables.h)
+add_custom_command(
+  OUTPUT ${SCAN_TABLES}
+  COMMAND scangen ${SCAN_TABLES}
+  DEPENDS scangen
+  COMMENT "Deriving the scanner's automaton"
+  VERBATIM)
+add_custom_target(scan_tables DEPENDS ${SCAN_TABLES})
+# Tests that check the automaton itself include the same header.
+add_library(scan_tables_header INTERFACE)
+target_include_directories(scan_tables_header INTERFACE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_dependencies(scan_tables_header scan_tables)
+
 add_library(lexmod_objects OBJECT
+  ${SCAN_TABLES}
   ${CMAKE_CURRENT_SOURCE_DIR}/scanner.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/scan_buffer.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/parsefile.cc)
@@ -12,6 +26,7 @@ target_compile_options(lexmod_objects PRIVATE
   -fvisibility=hidden -fvisibility-inlines-hidden
   -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 set_target_properties(lexmod_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(lexmod_objects PRIVATE scan_tables_header)
 
 set(LEXMOD_OBJECT ${CMAKE_BINARY_DIR}/lexmod.o)
 add_custom_command(

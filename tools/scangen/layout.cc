@@ -1,0 +1,65 @@
+// Phase 6: the order of the states that lets the matcher's tight loop test
+// a state with one comparison.
+#include "tools/scangen/scangen.h"
+
+namespace scangen {
+namespace {
+
+enum Kind { kLiveAccepting, kLive, kSkip, kTerminal, kDead, kKinds };
+
+}  // namespace
+
+Layout lay_out(const Dfa &dfa, const Classes &classes) {
+  const int n = static_cast<int>(dfa.states.size());
+  std::vector<Kind> kind(n);
+  std::vector<unsigned char> skip_byte(n);
+  for (int s = 0; s < n; ++s) {
+    const Dfa::State &st = dfa.states[s];
+    int moving = 0, exit_class = -1;
+    bool any = false;
+    for (int k = 1; k < dfa.class_count; ++k) {
+      if (st.next[k] >= 0) any = true;
+      if (st.next[k] != s) {
+        ++moving;
+        exit_class = k;
+      }
+    }
+    if (!any) {
+      kind[s] = st.accept ? kTerminal : kDead;
+    } else if (moving == 1 && exit_class != classes.data_nul_class &&
+               classes.members[exit_class].count() == 1) {
+      // Only one byte leaves the state (a NUL in the data stays), so the
+      // matcher may search for that byte instead of stepping.
+      kind[s] = kSkip;
+      int b = 0;
+      while (!classes.members[exit_class][b]) ++b;
+      skip_byte[s] = static_cast<unsigned char>(b);
+    } else {
+      kind[s] = st.accept ? kLiveAccepting : kLive;
+    }
+  }
+  Layout l;
+  l.position.assign(n, -1);
+  int bounds[kKinds] = {};
+  for (int k = kLiveAccepting; k < kDead; ++k) {
+    for (int s = 0; s < n; ++s) {
+      if (kind[s] != k) continue;
+      l.position[s] = static_cast<int>(l.order.size());
+      l.order.push_back(s);
+      if (k == kSkip) l.skip_byte.push_back(skip_byte[s]);
+    }
+    bounds[k] = static_cast<int>(l.order.size());
+  }
+  l.live_accepting_end = bounds[kLiveAccepting];
+  l.live_end = bounds[kLive];
+  l.skip_end = bounds[kSkip];
+  l.jam = bounds[kTerminal];
+  for (int s = 0; s < n; ++s)
+    if (kind[s] == kDead) l.position[s] = l.jam;
+  for (int e : dfa.entries)
+    if (kind[e] != kLiveAccepting && kind[e] != kLive)
+      throw TableError("an entry state must go on reading");
+  return l;
+}
+
+}  // namespace scangen

@@ -1,0 +1,136 @@
+// scangen: derives the scanner's automaton from the rule and class tables.
+//
+// Phases, each a function below:
+//   parse_pattern   pattern text -> regular expression tree
+//   build_nfa       rules -> one NFA with an entry per start state
+//   build_classes   class table -> byte-to-class map; check_classes proves
+//                   the rules never tell two bytes of one class apart
+//   build_dfa       subset construction from every start state's entry
+//   minimise_dfa    merges states no input can tell apart
+//   lay_out         numbers the states for the matcher's tight loop
+//   emit_tables     writes the C++ header the scanner includes
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scangen {
+
+using ByteSet = std::bitset<256>;
+
+// A malformed table; the message names the rule or class.
+struct TableError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct NamedSet {
+  std::string name;
+  std::string members;  // the inside of a [...] set
+};
+
+struct RuleInput {
+  int number;
+  unsigned states;  // bit i: active in start state i
+  bool either_case;
+  std::string pattern;
+};
+
+struct ClassInput {
+  int number;
+  bool rest;            // every byte no other class lists
+  std::string members;  // the inside of a [...] set, when not rest
+};
+
+struct Regex {
+  enum Kind { kSet, kConcat, kAlt, kStar, kPlus, kOpt };
+  Kind kind;
+  ByteSet set;  // kSet
+  std::unique_ptr<Regex> left, right;
+};
+
+struct Pattern {
+  std::unique_ptr<Regex> regex;  // head and trailing context together
+  int trail_length = 0;          // bytes given back after the match
+};
+
+// --- parse ---------------------------------------------------------------
+ByteSet parse_set_members(std::string_view members);
+Pattern parse_pattern(std::string_view text, bool either_case, const std::vector<NamedSet> &sets);
+
+// --- NFA -----------------------------------------------------------------
+struct Nfa {
+  struct State {
+    ByteSet on;       // bytes leading to `to`
+    int to = -1;
+    std::vector<int> eps;
+    int accept = 0;   // rule number, 0 for none
+  };
+  std::vector<State> states;
+  std::vector<int> entries;  // per start state
+};
+Nfa build_nfa(const std::vector<RuleInput> &rules, const std::vector<Pattern> &patterns,
+              int start_state_count);
+
+// --- classes -------------------------------------------------------------
+// Class 0 is the end-of-buffer mark: no rule reads it, and a NUL inside the
+// data is read as data_nul_class.
+struct Classes {
+  std::array<int, 256> of{};
+  std::vector<ByteSet> members;
+  int data_nul_class = 1;
+  int count() const { return static_cast<int>(members.size()); }
+};
+Classes build_classes(const std::vector<ClassInput> &table, int data_nul_class);
+void check_classes(const Nfa &nfa, const Classes &classes);
+
+// --- DFA -----------------------------------------------------------------
+struct Dfa {
+  struct State {
+    std::vector<int> next;  // per class; -1 is the jam state; class 0 unused
+    int accept = 0;         // lowest rule number accepted, 0 for none
+  };
+  std::vector<State> states;
+  std::vector<int> entries;  // per start state
+  int class_count = 0;
+};
+Dfa build_dfa(const Nfa &nfa, const Classes &classes);
+Dfa minimise_dfa(const Dfa &dfa);
+
+// The rule and length an automaton picks at the start of text (longest
+// match, lowest rule on a tie); rule 0 when nothing matches.
+struct Match {
+  int rule = 0;
+  int length = 0;
+};
+Match longest_match(const Dfa &dfa, const Classes &classes, int start_state, std::string_view text);
+
+// --- layout and output ---------------------------------------------------
+// States in the order the matcher relies on: live accepting, live not
+// accepting, skip (a self-loop on everything but one byte), terminal
+// (accepting, nothing extends it), then the jam state.
+struct Layout {
+  std::vector<int> order;      // dfa state of each position
+  std::vector<int> position;   // position of each dfa state, jam for a dead one
+  int live_accepting_end = 0;  // positions, not rows
+  int live_end = 0;
+  int skip_end = 0;
+  int jam = 0;
+  std::vector<unsigned char> skip_byte;  // per skip state
+};
+Layout lay_out(const Dfa &dfa, const Classes &classes);
+
+struct RuleOutput {
+  int number;
+  int trail_length;
+  std::string action;  // the enumerator's name
+  int token;
+};
+std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &layout,
+                        const std::vector<RuleOutput> &rules, int quoted_body_rule);
+
+}  // namespace scangen
