@@ -1,0 +1,80 @@
+" Loads the lumenprep syntax file into a buffer of sample lines and checks the
+" highlight group under chosen words.  Expects g:syntax_file and
+" g:result_file; exits non-zero, with the failures in the result file, when
+" the file does not load cleanly or a word is highlighted wrongly.
+
+" Each row: a line of configuration text, then [text on that line, group]
+" pairs; every character of that text must carry the group.
+let s:cases = [
+  \ ['nphotons 1000000', [['nphotons', 'lumenprepStatement'], ['1000000', 'lumenprepInteger']]],
+  \ ['SEED 17', [['SEED', 'lumenprepStatement'], ['17', 'lumenprepInteger']]],
+  \ ['Seed5 nphotons1 12abc', [['Seed5', 'lumenprepWord'], ['nphotons1', 'lumenprepWord'], ['12abc', 'lumenprepWord']]],
+  \ ['seg_file "head.bin"', [['seg_file', 'lumenprepStatement'], ['"head.bin"', 'lumenprepString']]],
+  \ ['SEGMENTATION brain.seg', [['SEGMENTATION', 'lumenprepStatement'], ['brain.seg', 'lumenprepWord']]],
+  \ ['seg segfault seg.file Seg_File', [['seg', 'lumenprepStatement'], ['segfault', 'lumenprepWord'], ['seg.file', 'lumenprepWord'], ['Seg_File', 'lumenprepStatement']]],
+  \ ['freq 1e2, gate_width=1E-10 ngates 5', [['freq', 'lumenprepStatement'], ['1e2', 'lumenprepFloat'], ['gate_width', 'lumenprepStatement'], ['1E-10', 'lumenprepFloat'], ['5', 'lumenprepInteger']]],
+  \ ['e 1.5.2 . -7 + 1-2', [['e', 'lumenprepFloat'], ['1.5.2', 'lumenprepFloat'], ['.', 'lumenprepFloat'], ['-7', 'lumenprepInteger'], ['+', 'lumenprepInteger'], ['1-2', 'lumenprepInteger']]],
+  \ ['Image_X 0 9 imgy 1 2', [['Image_X', 'lumenprepStatement'], ['imgy', 'lumenprepStatement']]],
+  \ ['tissue { mus 10 MUA 0.01 index 1 }', [['tissue', 'lumenprepBlock'], ['{', 'lumenprepBrace'], ['mus', 'lumenprepProperty'], ['MUA', 'lumenprepProperty'], ['index', 'lumenprepProperty'], ['}', 'lumenprepBrace']]],
+  \ ['g 0.9 N 1.37', [['g', 'lumenprepProperty'], ['0.9', 'lumenprepFloat'], ['N', 'lumenprepProperty']]],
+  \ ['Source { POS [1 2 0] dir [0 0 2] na 0.5 }', [['Source', 'lumenprepBlock'], ['POS', 'lumenprepProperty'], ['[', 'lumenprepBracket'], [']', 'lumenprepBracket'], ['na', 'lumenprepProperty']]],
+  \ ['det { position [5 5 0] radius 1 }', [['det', 'lumenprepBlock'], ['position', 'lumenprepProperty'], ['radius', 'lumenprepProperty']]],
+  \ ['set_flag mirror 1 setflag Exact_Exit_Time 0', [['set_flag', 'lumenprepSetFlag'], ['mirror', 'lumenprepFlag'], ['setflag', 'lumenprepSetFlag'], ['Exact_Exit_Time', 'lumenprepFlag']]],
+  \ ['; a comment with "quotes" and seed 5', [['; a comment with "quotes" and seed 5', 'lumenprepComment']]],
+  \ ['seed 5 ; TODO later', [['seed', 'lumenprepStatement'], ['; ', 'lumenprepComment'], ['TODO', 'lumenprepTodo']]],
+  \ ['seg "C:\dir one\x;y.seg" ; note', [['"C:\dir one\x;y.seg"', 'lumenprepString'], ['; note', 'lumenprepComment']]],
+  \ ['seg "abc', [['"abc', 'lumenprepUnclosed']]],
+  \ ['"" x', [['""', 'lumenprepError'], ['x', 'lumenprepWord']]],
+  \ ['x " y', [['"', 'lumenprepError']]],
+  \ ['seed @5 :', [['@', 'lumenprepError'], ['5', 'lumenprepInteger'], [':', 'lumenprepError']]],
+  \ ]
+
+let s:failures = []
+function! s:Fail(text) abort
+  call add(s:failures, a:text)
+endfunction
+
+if !has('syntax')
+  call writefile(['SKIPPED: this Vim has no syntax highlighting'], g:result_file)
+  qall!
+endif
+
+call setline(1, map(copy(s:cases), 'v:val[0]'))
+syntax on
+let v:errmsg = ''
+try
+  execute 'source ' . fnameescape(g:syntax_file)
+catch
+  call s:Fail('loading the syntax file: ' . v:exception)
+endtry
+if v:errmsg !=# ''
+  call s:Fail('loading the syntax file: ' . v:errmsg)
+endif
+if get(b:, 'current_syntax', '') !=# 'lumenprep'
+  call s:Fail('b:current_syntax is not lumenprep')
+endif
+
+let s:lnum = 0
+for [s:line, s:expected] in s:cases
+  let s:lnum += 1
+  for [s:needle, s:group] in s:expected
+    let s:start = stridx(s:line, s:needle)
+    if s:start < 0
+      call s:Fail(printf('line %d: no "%s" in the sample', s:lnum, s:needle))
+      continue
+    endif
+    for s:col in range(s:start + 1, s:start + len(s:needle))
+      let s:got = synIDattr(synID(s:lnum, s:col, 1), 'name')
+      if s:got !=# s:group
+        call s:Fail(printf('%s: column %d of "%s" is %s, expected %s', s:line, s:col, s:needle, s:got ==# '' ? 'plain' : s:got, s:group))
+        break
+      endif
+    endfor
+  endfor
+endfor
+
+call writefile(empty(s:failures) ? ['ok'] : s:failures, g:result_file)
+if empty(s:failures)
+  qall!
+endif
+cquit!
