@@ -1,0 +1,126 @@
+#include "tests/scanner/scan_harness.h"
+
+#include <algorithm>
+#include <cstring>
+
+TokenValue yylval;
+
+namespace {
+std::vector<std::string> reports;
+
+const char *const kKeywordNames[] = {
+    "NPHOTONS", "SEED",   "SEGFILE", "FREQ",  "C0",       "START_TIME", "NGATES",   "GATE_WIDTH",
+    "TISSUE",   "MUS",    "MUA",     "G",     "INDEX",    "SOURCE",     "DETECTOR", "POS",
+    "DIR",      "RADIUS", "NA",      "DX",    "DY",       "DZ",         "IMG_X",    "IMG_Y",
+    "IMG_Z",    "NXVOX",  "NYVOX",   "NZVOX", "SET_FLAG", "GEN_TWOPT",  "SOURCE_MOVE",
+    "DETECTOR_MOVE", "EXITING_MOVE", "EXACT_EXIT_TIME", "MATLAB_ORDER", "MIRROR",
+    "STRING",   "FLOAT",  "INTEGER"};
+}  // namespace
+
+void yyerror(const char *message) {
+  reports.push_back(std::string(message ? message : "") + "(" + escaped(yytext ? yytext : "") + ")@" +
+                    std::to_string(linenumber));
+}
+
+int yyparse(void) {
+  int n = 0;
+  while (yylex() > 0) ++n;
+  return n;
+}
+
+std::string escaped(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string describe_token(int token) {
+  std::string name;
+  if (token >= NPHOTONS && token <= INTEGER) name = kKeywordNames[token - NPHOTONS];
+  else name = std::string(1, static_cast<char>(token));
+  std::string out = name + "(" + escaped(std::string_view(yytext, yyleng)) + ")";
+  if (token == STRING) out += "=" + escaped(yylval.sval);
+  if (token == INTEGER) out += "=" + std::to_string(yylval.ival);
+  if (token == FLOAT) {
+    char v[40];
+    std::snprintf(v, sizeof v, "%.17g", yylval.dval);
+    out += std::string("=") + v;
+  }
+  return out + "@" + std::to_string(linenumber);
+}
+
+std::vector<std::string> take_reports() {
+  std::vector<std::string> out;
+  out.swap(reports);
+  return out;
+}
+
+std::vector<std::string> scan_to_end() {
+  std::vector<std::string> out;
+  for (;;) {
+    int token = yylex();
+    for (std::string &r : take_reports()) out.push_back("error" + r.substr(r.find('(')));
+    if (token == 0) break;
+    out.push_back(describe_token(token));
+  }
+  return out;
+}
+
+std::vector<std::string> scan_memory(std::string_view text) {
+  ScanBuffer *b = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
+  std::vector<std::string> out = scan_to_end();
+  yy_delete_buffer(b);
+  return out;
+}
+
+void reset_scanner() {
+  // x" ends a quoted body, closes it, or is a word and a stray quote.
+  scan_memory("x\"");
+  take_reports();
+  linenumber = 0;
+}
+
+namespace {
+struct Chunked {
+  std::string text;
+  size_t at, chunk;
+};
+
+ssize_t chunked_read(void *cookie, char *buf, size_t size) {
+  auto *c = static_cast<Chunked *>(cookie);
+  size_t n = std::min({size, c->chunk, c->text.size() - c->at});
+  std::memcpy(buf, c->text.data() + c->at, n);
+  c->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+int chunked_close(void *cookie) {
+  delete static_cast<Chunked *>(cookie);
+  return 0;
+}
+}  // namespace
+
+FILE *chunked_stream(std::string text, size_t chunk) {
+  cookie_io_functions_t io{};
+  io.read = chunked_read;
+  io.close = chunked_close;
+  FILE *f = fopencookie(new Chunked{std::move(text), 0, chunk}, "r", io);
+  // Unbuffered, so that every read of the scanner reaches the cookie.
+  setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+
+FILE *file_with(const std::string &text) {
+  FILE *f = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  return f;
+}
