@@ -22,10 +22,15 @@ std::string item_text(const Grammar &g, const Item &item) {
   return text;
 }
 
+constexpr size_t kCellsPerLine = 24;
+
 template <class Row>
 void write_row(std::ostringstream &out, const Row &row) {
   out << "{";
-  for (size_t i = 0; i < row.size(); ++i) out << (i ? ", " : "") << row[i];
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) out << (i % kCellsPerLine ? ", " : ",\n     ");
+    out << row[i];
+  }
   out << "}";
 }
 
