@@ -48,6 +48,27 @@ class DriverTest : public ::testing::Test {
   SimConfig config;
 };
 
+TEST(YyerrorTest, MessageThenLineAndNearText) {
+  char near[] = "}";
+  struct Case {
+    const char *message;
+    char *text;
+    const char *report;
+  };
+  const Case cases[] = {
+      {"Source NA too large", near, "Source NA too large\nError on line 12 near text \"}\"\n"},
+      {"Detector position not defined\n", near, "Detector position not defined\n\nError on line 12 near text \"}\"\n"},
+      {nullptr, nullptr, "\nError on line 12 near text \"\"\n"},
+  };
+  linenumber = 12;
+  for (const Case &c : cases) {
+    yytext = c.text;
+    testing::internal::CaptureStderr();
+    yyerror(c.message);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+  }
+}
+
 TEST_F(DriverTest, EmptyInputIsAcceptedAndChangesNothing) {
   SimConfig fresh = config;
   EXPECT_EQ(parse({}), 0);
