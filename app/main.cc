@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
-constexpr const char *kStdoutName = "-";
+constexpr const char *kProgramName = "lumenprep";  // when started without argv[0]
 
 bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
 
@@ -31,12 +31,12 @@ int convert(const char *name, const std::string &output) {
 }
 
 int run(int argc, char **argv) {
-  const char *program = argv[0];
+  const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
   if (argc < 2) {
     print_usage(program);
     return kSuccess;
   }
-  std::string output = kStdoutName;
+  std::string output = STDOUT_NAME;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     if (!is_option(arg)) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char *kStdoutName = "-";
 constexpr const char *kWriteFailure = "Can't write output file";
 
 // Remembers the errno of the first failed call, so that the report names
@@ -83,7 +82,7 @@ void write_detectors(Writer &w, const SimConfig &c) {
 }  // namespace
 
 int write_input_file(const SimConfig &config, const char *name) {
-  const bool to_stdout = strcmp(name, kStdoutName) == 0;
+  const bool to_stdout = strcmp(name, STDOUT_NAME) == 0;
   FILE *out = to_stdout ? stdout : fopen(name, "w");
   if (out == nullptr) {
     perror(kWriteFailure);
