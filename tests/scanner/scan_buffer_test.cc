@@ -1,0 +1,297 @@
+// Input buffers: reads and refills, growth, end of input, restart,
+// memory buffers, and the fatal errors (each in a child process).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+
+#include "lang/scan_module.h"
+#include "tests/scanner/scan_harness.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+// Scans a stream through a buffer of the scanner's usual size.
+Tokens scan_stream(FILE *f, unsigned *capacity = nullptr) {
+  ScanBuffer *b = yy_create_buffer(f, 16384);
+  yy_switch_to_buffer(b);
+  Tokens out = scan_to_end();
+  if (capacity) *capacity = b->capacity;
+  yy_delete_buffer(b);
+  std::fclose(f);
+  return out;
+}
+
+TEST(Refill, TokensAcrossReadBoundariesComeWhole) {
+  // A word, a comment and a quoted name placed across bytes 8192 and 16384,
+  // read from a file and from streams that hand out a few bytes at a time.
+  for (size_t at : {8188u, 8191u, 8192u, 16380u, 16383u, 24570u}) {
+    std::string text(at, ' ');
+    text += "nphotons 5 ; a comment\nseg \"a name.bin\" mirror";
+    Tokens expected{"NPHOTONS(nphotons)@0", "INTEGER(5)=5@0", "SEGFILE(seg)@1",
+                    "STRING(a name.bin)=a name.bin@1", "MIRROR(mirror)@1"};
+    reset_scanner();
+    EXPECT_EQ(scan_stream(file_with(text)), expected) << at;
+    for (size_t chunk : {1u, 7u, 4096u}) {
+      reset_scanner();
+      EXPECT_EQ(scan_stream(chunked_stream(text, chunk)), expected) << at << " by " << chunk;
+    }
+  }
+}
+
+TEST(Refill, LongTokensGrowTheBufferByDoubling) {
+  struct Long {
+    std::string text;
+    std::string token;  // "" for a comment
+    unsigned capacity;
+  } cases[] = {
+      {"; " + std::string(20000, 'c'), "", 32768},
+      {"; " + std::string(40000, 'c'), "", 65536},
+      {"\"" + std::string(20000, 'q') + "\"", "STRING", 32768},
+      {std::string(16382, 'w'), "STRING", 16384},
+      {std::string(16383, 'w'), "STRING", 32768},
+  };
+  for (const Long &c : cases) {
+    reset_scanner();
+    unsigned capacity = 0;
+    Tokens got = scan_stream(file_with(c.text + "\ng"), &capacity);
+    EXPECT_EQ(capacity, c.capacity) << c.text.size();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "G(g)@1");
+    if (!c.token.empty()) {
+      ASSERT_EQ(got.size(), 2u);
+      EXPECT_EQ(got[0].substr(0, got[0].find('(')), c.token);
+    }
+  }
+}
+
+TEST(EndOfInput, RepeatsAndThenReadsWhateverYyinNames) {
+  reset_scanner();
+  FILE *first = file_with("a");
+  FILE *second = file_with("b\n");
+  yyrestart(first);
+  EXPECT_EQ(scan_to_end(), (Tokens{"STRING(a)=a@0"}));
+  EXPECT_EQ(yylex(), 0);
+  EXPECT_EQ(yylex(), 0);
+  EXPECT_STREQ(yytext, "");
+  yyin = second;
+  EXPECT_EQ(scan_to_end(), (Tokens{"STRING(b)=b@0"}));
+  std::fclose(first);
+  std::fclose(second);
+}
+
+TEST(Restart, DropsTheUnreadTextAndKeepsTheCapacity) {
+  reset_scanner();
+  FILE *first = file_with("; " + std::string(20000, 'c') + "\nseed 1 mus 2\n");
+  FILE *second = file_with("mua");
+  ScanBuffer *b = yy_create_buffer(first, 16384);
+  yy_switch_to_buffer(b);
+  EXPECT_EQ(describe_token(yylex()), "SEED(seed)@1");
+  EXPECT_EQ(parsefile(second), 1);  // the harness's yyparse counts tokens
+  EXPECT_EQ(b->capacity, 32768u);
+  EXPECT_EQ(b->stream, second);
+  EXPECT_EQ(b->status, SB_NEW);  // the end of the stream was met
+  yy_delete_buffer(b);
+  std::fclose(first);
+  std::fclose(second);
+}
+
+TEST(Restart, TheNextParseStartsFromTheNewStream) {
+  reset_scanner();
+  FILE *first = file_with("seed 1 mus 2");
+  FILE *second = file_with("mua");
+  yyrestart(first);
+  EXPECT_EQ(describe_token(yylex()), "SEED(seed)@0");
+  yyrestart(second);
+  EXPECT_EQ(scan_to_end(), (Tokens{"MUA(mua)@0"}));
+  std::fclose(first);
+  std::fclose(second);
+}
+
+TEST(MemoryBuffer, RefusesMemoryWithoutTwoEndMarks) {
+  struct Refusal {
+    std::string memory;
+  } cases[] = {{""}, {std::string(1, '\0')}, {std::string("a\0", 2)}, {std::string("ab\0", 3)},
+               {std::string("\0b", 2)}};
+  for (Refusal &c : cases) EXPECT_EQ(yy_scan_buffer(c.memory.data(), static_cast<unsigned>(c.memory.size())), nullptr);
+  EXPECT_EQ(yy_scan_buffer(nullptr, 4), nullptr);
+}
+
+TEST(MemoryBuffer, ScansCallerMemoryInPlace) {
+  reset_scanner();
+  char memory[] = "dx 2\0\0";
+  ScanBuffer *b = yy_scan_buffer(memory, sizeof memory - 1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->capacity, 4u);
+  EXPECT_EQ(b->owns_chars, 0);
+  EXPECT_EQ(describe_token(yylex()), "DX(dx)@0");
+  EXPECT_EQ(yytext, memory);  // terminated in place, not copied
+  EXPECT_EQ(memory[2], '\0');
+  EXPECT_EQ(scan_to_end(), (Tokens{"INTEGER(2)=2@0"}));
+  yy_delete_buffer(b);
+}
+
+TEST(MemoryBuffer, EndsWithoutReadingYyin) {
+  reset_scanner();
+  ScanBuffer *b = yy_scan_string("");
+  FILE *untouched = file_with("seed");
+  yyin = untouched;  // assigned while the buffer is new
+  EXPECT_EQ(yylex(), 0);
+  EXPECT_EQ(yylex(), 0);
+  EXPECT_EQ(std::ftell(untouched), 0);
+  yy_delete_buffer(b);
+  std::fclose(untouched);
+}
+
+TEST(MemoryBuffer, BytesAreCopiedAndMayHoldNuls) {
+  reset_scanner();
+  std::string bytes("g\0n", 3);
+  ScanBuffer *b = yy_scan_bytes(bytes.data(), 3);
+  bytes = "xxx";
+  EXPECT_EQ(b->owns_chars, 1);
+  EXPECT_EQ(scan_to_end(), (Tokens{"G(g)@0", "error()@0", "INDEX(n)@0"}));
+  yy_delete_buffer(b);
+}
+
+TEST(Switching, EachBufferResumesWhereItWasLeft) {
+  reset_scanner();
+  ScanBuffer *one = yy_scan_string("a b c");
+  ScanBuffer *two = yy_scan_string("x y z");
+  EXPECT_EQ(describe_token(yylex()), "STRING(x)=x@0");
+  yy_switch_to_buffer(one);
+  EXPECT_EQ(describe_token(yylex()), "STRING(a)=a@0");
+  yy_switch_to_buffer(two);
+  EXPECT_EQ(describe_token(yylex()), "STRING(y)=y@0");
+  yy_switch_to_buffer(one);
+  EXPECT_EQ(scan_to_end(), (Tokens{"STRING(b)=b@0", "STRING(c)=c@0"}));
+  yy_delete_buffer(one);
+  yy_delete_buffer(two);
+}
+
+TEST(Switching, AfterTheCurrentBufferIsDeletedYylexReadsYyin) {
+  reset_scanner();
+  ScanBuffer *b = yy_scan_string("a b");
+  EXPECT_EQ(describe_token(yylex()), "STRING(a)=a@0");
+  yy_delete_buffer(b);
+  FILE *f = file_with("mus");
+  yyin = f;
+  EXPECT_EQ(scan_to_end(), (Tokens{"MUS(mus)@0"}));
+  std::fclose(f);
+}
+
+TEST(Flush, DropsTheBufferedText) {
+  reset_scanner();
+  FILE *f = file_with("a b c");
+  ScanBuffer *b = yy_create_buffer(f, 16384);
+  yy_switch_to_buffer(b);
+  EXPECT_EQ(describe_token(yylex()), "STRING(a)=a@0");
+  yy_flush_buffer(b);
+  EXPECT_EQ(b->status, SB_NEW);
+  EXPECT_EQ(yylex(), 0);  // the stream was read to its end already
+  yy_delete_buffer(b);
+  std::fclose(f);
+}
+
+TEST(Growth, StaysWithinTheIntRange) {
+  struct Step {
+    unsigned from, to;
+  } steps[] = {{1, 2}, {16384, 32768}, {1u << 30, (1u << 30) + (1u << 27)},
+               {2000000000u, 2147483646u}, {2147483646u, 0}, {0, 0}};
+  for (const Step &s : steps) {
+    EXPECT_EQ(scan_grown_capacity(s.from), s.to) << s.from;
+  }
+}
+
+// --- fatal errors ---------------------------------------------------------
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string drain(int fd) {
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+Outcome in_child(const std::function<void()> &body) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "pipe"};
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    body();
+    std::exit(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome o{};
+  o.out = drain(out[0]);
+  o.err = drain(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+TEST(Fatal, EachFailureEndsWithItsMessageAndStatus2) {
+  struct Case {
+    const char *name;
+    std::function<void()> body;
+    const char *message;
+  } cases[] = {
+      {"read_error", [] { yyrestart(std::fopen("/", "r")); yylex(); }, "input in flex scanner failed\n"},
+      {"negative_length", [] { yy_scan_bytes("x", -1); }, "bad buffer in yy_scan_bytes()\n"},
+      {"zero_size", [] { yy_create_buffer(stdin, 0); }, "bad buffer size in yy_create_buffer()\n"},
+      {"negative_size", [] { yy_create_buffer(stdin, -5); }, "bad buffer size in yy_create_buffer()\n"},
+      {"size_beyond_int", [] { yy_create_buffer(stdin, INT_MAX); }, "bad buffer size in yy_create_buffer()\n"},
+      {"memory_cannot_grow",
+       [] {
+         // Memory that claims to be refillable: the token outgrows it.
+         static char memory[] = "abcdef\0";
+         ScanBuffer *b = yy_scan_buffer(memory, sizeof memory);
+         b->refill = 1;
+         b->stream = std::tmpfile();
+         yyin = b->stream;
+         yylex();
+       },
+       "fatal error - scanner input buffer overflow\n"},
+      {"end_of_buffer_missed",
+       [] {
+         // The new buffer's count shrinks under the scanner before its first end mark.
+         static char memory[] = "abcdef\0";
+         ScanBuffer *b = yy_scan_buffer(memory, sizeof memory);
+         b->n_chars = 2;
+         yylex();
+       },
+       "fatal flex scanner internal error--end of buffer missed\n"},
+  };
+  for (const Case &c : cases) {
+    Outcome o = in_child(c.body);
+    EXPECT_EQ(o.status, 2) << c.name;
+    EXPECT_EQ(o.err, c.message) << c.name;
+  }
+}
+
+TEST(Fatal, OutputWrittenBeforeIsFlushed) {
+  Outcome o = in_child([] {
+    std::printf("converted");
+    yy_scan_bytes("", -1);
+  });
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "converted");
+}
+
+}  // namespace
