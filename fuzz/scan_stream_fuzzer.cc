@@ -74,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   yy_delete_buffer(b);
   fclose(f);
 
-  ref::Scanner model;
-  model.state = s.state;
-  std::vector<ref::Event> want;
-  std::vector<ref::MatchRun> runs;
-  model.scan(text, want, &runs);
+  const bool faulted = s.fail && s.fail_at < raw.size();
   if (status == exit_trap::kReturned) {
     // Without a fault the scan must reach the end.
-    if (s.fail && s.fail_at < raw.size()) std::abort();
+    if (faulted) std::abort();
+    ref::Scanner model;
+    model.state = s.state;
+    std::vector<ref::Event> want;
+    std::vector<ref::MatchRun> runs;
+    model.scan(text, want, &runs);
     host::expect_same(got, want);
     ref::BufferModel buffer(s.capacity);
     buffer.replay(text.size(), runs);
@@ -90,8 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       std::abort();
     }
   } else {
-    // A failed read ends the run; what was returned before stays exact.
-    if (status != kReadFailedStatus || !s.fail) std::abort();
+    // A failed read ends the run; what was returned before it is exact for
+    // the bytes delivered before the fault (a CR there stays alone, since
+    // its LF could not be read).
+    if (status != kReadFailedStatus || !faulted) std::abort();
+    const std::string head = raw.substr(0, s.fail_at);
+    ref::Scanner model;
+    model.state = s.state;
+    std::vector<ref::Event> want;
+    model.scan(s.text_layer ? without_crlf(head) : head, want);
     host::expect_prefix(got, want);
   }
   return 0;

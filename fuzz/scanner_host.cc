@@ -68,7 +68,6 @@ void enter_state(ScanBuffer *home, int state) {
 }  // namespace host
 
 namespace host {
-namespace {
 
 std::string show(const ref::Event &e) {
   std::string s = "code " + std::to_string(e.code) + " line " + std::to_string(e.line) +
@@ -81,6 +80,8 @@ std::string show(const ref::Event &e) {
   }
   return s + "\"";
 }
+
+namespace {
 
 void compare(const std::vector<ref::Event> &got, const std::vector<ref::Event> &want, bool prefix) {
   const size_t n = std::min(got.size(), want.size());
@@ -109,3 +110,5 @@ void expect_prefix(const std::vector<ref::Event> &got, const std::vector<ref::Ev
 }
 
 }  // namespace host
+
+void ref::PrintTo(const Event &e, std::ostream *os) { *os << host::show(e); }

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/reference_scanner.h"
 #include "lang/lexmod.h"
+
+namespace ref {
+// For test failure messages.
+void PrintTo(const Event &e, std::ostream *os);
+}  // namespace ref
 
 namespace host {
 
@@ -31,5 +37,8 @@ void expect_same(const std::vector<ref::Event> &got, const std::vector<ref::Even
 
 // Prefix form of expect_same, for a scan that ended early.
 void expect_prefix(const std::vector<ref::Event> &got, const std::vector<ref::Event> &want);
+
+// One event as text.
+std::string show(const ref::Event &e);
 
 }  // namespace host
