@@ -1,6 +1,7 @@
 #include "app/text_stream.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/types.h>
 
 namespace {
@@ -18,12 +19,16 @@ ssize_t read_text(void *cookie, char *buf, size_t size) {
   size_t got = fread(buf, 1, size, raw);
   if (got == 0) return ferror(raw) ? -1 : 0;
 
-  size_t kept = 0;
-  for (size_t i = 0; i < got; ++i) {
+  const bool ends_with_cr = buf[got - 1] == '\r';
+  // Most files have no CR at all; their blocks pass through untouched.
+  const void *first_cr = memchr(buf, '\r', got);
+  if (first_cr == nullptr) return static_cast<ssize_t>(got);
+  size_t kept = static_cast<size_t>(static_cast<const char *>(first_cr) - buf);
+  for (size_t i = kept; i < got; ++i) {
     if (buf[i] == '\r' && i + 1 < got && buf[i + 1] == '\n') continue;
     buf[kept++] = buf[i];
   }
-  if (buf[got - 1] == '\r') {
+  if (ends_with_cr) {
     int next = getc(raw);
     if (next == '\n')
       buf[kept - 1] = '\n';
