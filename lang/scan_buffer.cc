@@ -21,6 +21,10 @@ int yy_start = 0;
 
 ScanLine scan_line = {false, 0, 0, -1};
 
+// The buffer the scanner made for itself.  Once another buffer has replaced
+// it as current and been deleted, nothing can reach it any more.
+static ScanBuffer *own_buffer = nullptr;
+
 void yy_fatal_error(const char *message) {
   fprintf(stderr, "%s\n", message);
   exit(2);
@@ -82,8 +86,15 @@ void yy_delete_buffer(ScanBuffer *b) {
   yy_flex_free(b);
 }
 
+void scan_make_own_buffer(FILE *stream) {
+  ScanBuffer *orphan = own_buffer;
+  own_buffer = yy_create_buffer(stream, kScanBufferSize);
+  yy_current_buffer = own_buffer;
+  if (orphan != nullptr) yy_delete_buffer(orphan);
+}
+
 void yyrestart(FILE *stream) {
-  if (yy_current_buffer == nullptr) yy_current_buffer = yy_create_buffer(yyin, kScanBufferSize);
+  if (yy_current_buffer == nullptr) scan_make_own_buffer(yyin);
   yy_init_buffer(yy_current_buffer, stream);
   yy_load_buffer_state();
 }

@@ -53,6 +53,10 @@ void *yy_flex_alloc(size_t size);
 void *yy_flex_realloc(void *p, size_t size);
 void yy_flex_free(void *p);
 
+// Makes a buffer of kScanBufferSize on stream the current one, when there is
+// none; a buffer made so before, unreachable by then, is freed.
+void scan_make_own_buffer(FILE *stream);
+
 // Moves the pending text (token_start up to the position just past the end
 // mark) to the front and reads on; token_start then points at chars.
 ScanRefill yy_get_next_buffer(char *&token_start, char *position);

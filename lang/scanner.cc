@@ -80,12 +80,13 @@ int yylex(void) {
     if (yy_start == 0) yy_start = start_code(SCAN_INITIAL);
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
-    if (yy_current_buffer == nullptr) yy_current_buffer = yy_create_buffer(yyin, kScanBufferSize);
+    if (yy_current_buffer == nullptr) scan_make_own_buffer(yyin);
     yy_load_buffer_state();
   }
   // The current buffer was deleted: carry on as the first call would.
   if (yy_current_buffer == nullptr) {
-    yy_current_buffer = yy_create_buffer(yyin ? yyin : stdin, kScanBufferSize);
+    if (yyin == nullptr) yyin = stdin;
+    scan_make_own_buffer(yyin);
     yy_load_buffer_state();
   }
 

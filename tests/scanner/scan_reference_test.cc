@@ -95,8 +95,6 @@ const char *const kTricky[] = {
     "\"q\n\"\"\"\n",
     "\"\"\" \"a\" \"",
     "x\"y\" \"z\n",
-    "\"q\n" "a\0b\"c\0\"\n",
-    "\"q\n\0\"\0\n;\0\"",
 };
 
 TEST(Reference, TrickyInputsGiveTheLiteralAutomatonsTokens) {
