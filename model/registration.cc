@@ -19,12 +19,13 @@ bool position_unset(const Vec3 &p) {
 }
 
 double length(const Vec3 &v) {
-  double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  // Squares of very large or very small finite components overflow or
-  // underflow; hypot gives the true length there.
-  bool nonzero = v.x != 0.0 || v.y != 0.0 || v.z != 0.0;
-  if (std::isinf(len) || (len == 0.0 && nonzero)) len = std::hypot(v.x, v.y, v.z);
-  return len;
+  const double sum = v.x * v.x + v.y * v.y + v.z * v.z;
+  // Squares of very large or very small components overflow or lose their
+  // precision; hypot gives the true length there.
+  const bool nonzero = v.x != 0.0 || v.y != 0.0 || v.z != 0.0;
+  if (std::isinf(sum) || (nonzero && sum < std::numeric_limits<double>::min()))
+    return std::hypot(v.x, v.y, v.z);
+  return std::sqrt(sum);
 }
 
 Vec3 scaled(const Vec3 &v, double len) { return {v.x / len, v.y / len, v.z / len}; }

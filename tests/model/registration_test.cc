@@ -72,6 +72,7 @@ const ProbeCase kProbeCases[] = {
     // Sources: a block's defaults are radius 0 and NA 0.
     {"src_defaults", Kind::Source, kAt, {0, 0, 2}, 0.0, 0.0, nullptr, kUp},
     {"src_direction_normalised", Kind::Source, kAt, {3, 0, 4}, 0.5, 0.1, nullptr, {0.6, 0, 0.8}},
+    {"src_subnormal_square", Kind::Source, kAt, {0, 0, 1e-160}, 0.0, 0.0, nullptr, kUp},
     {"src_na_half_pi", Kind::Source, kAt, kUp, 0.0, kHalfPi, nullptr, kUp},
     {"src_position_unset", Kind::Source, kUnset, kUp, 0.0, 0.0, "Source position not defined\n", kZero},
     {"src_direction_zero", Kind::Source, kAt, kZero, 0.0, 0.0, "Source direction zeros or not defined\n", kZero},
