@@ -1,0 +1,223 @@
+#include "output/svg_writer.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace svg {
+namespace {
+
+// Room for the longest fixed-point double (309 integer digits) and its decimals.
+constexpr std::size_t kNumberBuffer = 400;
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// A written "-0", "-0.0", ... is only noise in a picture.
+std::string without_negative_zero(std::string s) {
+  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos)
+    s.erase(0, 1);
+  return s;
+}
+
+std::string trim_fraction(std::string s) {
+  if (s.find('.') == std::string::npos) return s;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+bool is_xml_char(uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Length of the well-formed UTF-8 sequence at the start of s and its code
+// point, or 0 when the first byte does not begin one.
+std::size_t decode(std::string_view s, uint32_t &cp) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() < len) return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    const unsigned char b = byte(i);
+    if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return len;
+}
+
+}  // namespace
+
+std::string fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return "0";
+  std::array<char, kNumberBuffer> buf;
+  const auto [end, ec] =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+  assert(ec == std::errc());
+  return without_negative_zero(trim_fraction(std::string(buf.data(), end)));
+}
+
+std::string exact(double v) {
+  if (!std::isfinite(v)) return "0";
+  std::array<char, kNumberBuffer> buf;
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  assert(ec == std::errc());
+  return without_negative_zero(std::string(buf.data(), end));
+}
+
+std::string label(double v) {
+  if (!std::isfinite(v)) return "0";
+  std::array<char, kNumberBuffer> buf;
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v,
+                                       std::chars_format::general, kLabelDigits);
+  assert(ec == std::errc());
+  return without_negative_zero(std::string(buf.data(), end));
+}
+
+std::string sanitize(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    uint32_t cp = 0;
+    const std::size_t len = decode(bytes, cp);
+    if (len == 0) {
+      out += kReplacement;
+      bytes.remove_prefix(1);
+      continue;
+    }
+    if (is_xml_char(cp))
+      out += bytes.substr(0, len);
+    else
+      out += kReplacement;
+    bytes.remove_prefix(len);
+  }
+  return out;
+}
+
+std::string escape(std::string_view bytes) {
+  std::string out;
+  for (const char c : sanitize(bytes)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+Writer::Writer() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") {}
+
+void Writer::finish_start_tag() {
+  if (in_start_tag_) out_ += '>';
+  in_start_tag_ = false;
+}
+
+Writer &Writer::start(std::string_view tag) {
+  assert(!tag.empty());
+  finish_start_tag();
+  // Line breaks between elements, never inside an element holding text,
+  // where they would become part of the text.
+  if (open_.empty() || !open_.back().has_text) {
+    out_ += '\n';
+    out_.append(2 * open_.size(), ' ');
+  }
+  if (!open_.empty()) open_.back().has_children = true;
+  out_ += '<';
+  out_ += tag;
+  open_.push_back({std::string(tag), false, false});
+  in_start_tag_ = true;
+  return *this;
+}
+
+Writer &Writer::attr(std::string_view name, std::string_view value) {
+  assert(in_start_tag_ && !name.empty());
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+  out_ += escape(value);
+  out_ += '"';
+  return *this;
+}
+
+Writer &Writer::attr(std::string_view name, double value) { return attr(name, fixed(value)); }
+
+Writer &Writer::attr(std::string_view name, int value) { return attr(name, std::to_string(value)); }
+
+Writer &Writer::text(std::string_view bytes) {
+  assert(!open_.empty());
+  finish_start_tag();
+  open_.back().has_text = true;
+  out_ += escape(bytes);
+  return *this;
+}
+
+Writer &Writer::end() {
+  assert(!open_.empty());
+  const Open e = open_.back();
+  open_.pop_back();
+  if (in_start_tag_) {
+    out_ += "/>";
+    in_start_tag_ = false;
+  } else {
+    if (e.has_children && !e.has_text) {
+      out_ += '\n';
+      out_.append(2 * open_.size(), ' ');
+    }
+    out_ += "</";
+    out_ += e.tag;
+    out_ += '>';
+  }
+  if (open_.empty()) out_ += '\n';
+  return *this;
+}
+
+const std::string &Writer::document() const {
+  assert(open_.empty());
+  return out_;
+}
+
+}  // namespace svg

@@ -1,0 +1,77 @@
+// A small writer of SVG documents: elements, attributes, text, with escaping
+// and a locale-independent number format.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace svg {
+
+// Decimals of a drawing coordinate: a hundredth of a pixel is below what
+// any renderer shows.
+inline constexpr int kCoordDecimals = 2;
+
+// Significant digits of a number shown to the reader (tick labels, caption).
+inline constexpr int kLabelDigits = 6;
+
+// Fixed-point text with at most `decimals` digits after the point, trailing
+// zeros dropped, never "-0"; a value that is not finite prints as "0".
+std::string fixed(double v, int decimals = kCoordDecimals);
+
+// The shortest text that reads back as exactly v; "0" when v is not finite.
+std::string exact(double v);
+
+// A short text for people: at most kLabelDigits significant digits, exponent
+// form only for very large or very small magnitudes; "0" when not finite.
+std::string label(double v);
+
+// Makes arbitrary bytes valid XML 1.0 character data in UTF-8: every byte
+// that is not part of a well-formed UTF-8 sequence of an XML character is
+// replaced by U+FFFD.
+std::string sanitize(std::string_view bytes);
+
+// Sanitizes and escapes for use inside an attribute value or as text:
+// & < > " become entities, tab, line feed and carriage return character
+// references, so that parsers hand back exactly what was written.
+std::string escape(std::string_view bytes);
+
+// Writes one document into a string. Attributes go to the element most
+// recently started; the start tag is finished by the first child or text,
+// and an element without content is written as an empty-element tag.
+class Writer {
+ public:
+  Writer();
+
+  Writer &start(std::string_view tag);
+  Writer &attr(std::string_view name, std::string_view value);
+  Writer &attr(std::string_view name, const char *value) {
+    return attr(name, std::string_view(value));
+  }
+  Writer &attr(std::string_view name, const std::string &value) {
+    return attr(name, std::string_view(value));
+  }
+  // A drawing coordinate or length, in fixed().
+  Writer &attr(std::string_view name, double value);
+  Writer &attr(std::string_view name, int value);
+  Writer &text(std::string_view bytes);
+  Writer &end();
+
+  // The finished document; every started element must have ended.
+  const std::string &document() const;
+
+ private:
+  void finish_start_tag();
+
+  struct Open {
+    std::string tag;
+    bool has_text;
+    bool has_children;
+  };
+
+  std::string out_;
+  std::vector<Open> open_;
+  bool in_start_tag_ = false;
+};
+
+}  // namespace svg
