@@ -1,0 +1,185 @@
+#include "tests/view/picture_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace view_test {
+namespace {
+
+// Coordinates are written with two decimals.
+constexpr double kPixelTolerance = 0.006;
+
+// Runs a shell command; result: its exit status, its standard output.
+int run_shell(const std::string &command, std::string &out) {
+  FILE *p = popen(command.c_str(), "r");
+  if (p == nullptr) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path &p) { return "'" + p.string() + "'"; }
+
+double number(const std::string &s) { return std::strtod(s.c_str(), nullptr); }
+
+// The volume test of validation.
+bool outside(const SimConfig &c, const Vec3 &p) {
+  return !(p.x >= 0 && p.y >= 0 && p.z >= 0 && p.x < c.nxvox * c.xstep && p.y < c.nyvox * c.ystep &&
+           p.z < c.nzvox * c.zstep);
+}
+
+double axis_value(const Vec3 &p, const std::string &axis) {
+  return axis == "x" ? p.x : axis == "y" ? p.y : p.z;
+}
+
+void expect_coordinate(const std::string &written, double value, const std::string &what) {
+  if (std::isfinite(value))
+    EXPECT_EQ(number(written), value) << what << " written as " << written;
+  else
+    EXPECT_EQ(written, "-") << what << " is not finite, yet written";
+}
+
+}  // namespace
+
+fs::path scratch_dir(const std::string &name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("lumenview-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void write_file(const fs::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::vector<std::string>> Facts::of(const std::string &kind) const {
+  std::vector<std::vector<std::string>> out;
+  for (const auto &l : lines)
+    if (!l.empty() && l[0] == kind) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> Facts::captions() const {
+  std::vector<std::string> out;
+  for (const auto &l : of("caption")) {
+    std::string text;
+    for (std::size_t i = 1; i < l.size(); ++i) text += (i > 1 ? " " : "") + l[i];
+    out.push_back(text);
+  }
+  return out;
+}
+
+Facts read_facts(const fs::path &svg) {
+  Facts f;
+  std::string out;
+  const fs::path errors = svg.string() + ".facts-errors";
+  const int status =
+      run_shell("python3 " SVG_FACTS_SCRIPT " " + quoted(svg) + " 2>" + quoted(errors), out);
+  f.parser_errors = read_file(errors);
+  f.well_formed = status == 0;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string w; words >> w;) fields.push_back(w);
+    f.lines.push_back(fields);
+  }
+  EXPECT_TRUE(f.well_formed) << svg << ": " << f.parser_errors;
+  EXPECT_TRUE(f.of("badnumber").empty()) << "a numeric attribute that is no number in " << svg;
+  return f;
+}
+
+void expect_agrees_with_record(const Facts &facts, const SimConfig &c) {
+  struct View {
+    std::string h, v;
+    double px0, py0, scale;
+  };
+  std::map<std::string, View> views;
+  for (const auto &l : facts.of("view"))
+    views[l[1]] = {l[2], l[3], number(l[4]), number(l[5]), number(l[6])};
+  ASSERT_EQ(views.size(), 3u);
+  EXPECT_EQ(views["x-y"].h + views["x-y"].v + views["x-z"].h + views["x-z"].v + views["y-z"].h +
+                views["y-z"].v,
+            "xyxzyz");
+
+  const std::map<std::string, double> extent = {
+      {"x", c.nxvox * c.xstep}, {"y", c.nyvox * c.ystep}, {"z", c.nzvox * c.zstep}};
+  for (const auto &l : facts.of("volume")) {
+    const View &v = views[l[1]];
+    if (l[4] == "1") continue;  // a nominal frame: the caption says so
+    EXPECT_EQ(number(l[2]), extent.at(v.h)) << l[1];
+    EXPECT_EQ(number(l[3]), extent.at(v.v)) << l[1];
+  }
+
+  std::map<std::string, int> seen;  // per view and kind, the next index expected
+  for (const auto &l : facts.of("probe")) {
+    ASSERT_EQ(l.size(), 12u);
+    const std::string &view = l[1], &kind = l[2];
+    const int index = std::atoi(l[3].c_str());
+    EXPECT_EQ(index, seen[view + kind]++) << view << ": " << kind << "s out of file order";
+    const bool source = kind == "source";
+    ASSERT_LT(index, source ? c.nsrc : c.ndet);
+    const Vec3 &pos = source ? c.src_pos[index] : c.det_pos[index];
+    const double radius = source ? c.src_radius[index] : c.det_radius[index];
+    const std::string what = view + " " + kind + " " + l[3];
+    expect_coordinate(l[4], pos.x, what + " x");
+    expect_coordinate(l[5], pos.y, what + " y");
+    expect_coordinate(l[6], pos.z, what + " z");
+    expect_coordinate(l[7], radius, what + " radius");
+    EXPECT_EQ(l[8], outside(c, pos) ? "1" : "0") << what << " outside";
+    if (l[9] == "in") {
+      const View &v = views[view];
+      EXPECT_NEAR(number(l[10]), v.px0 + axis_value(pos, v.h) * v.scale, kPixelTolerance) << what;
+      EXPECT_NEAR(number(l[11]), v.py0 - axis_value(pos, v.v) * v.scale, kPixelTolerance) << what;
+    }
+  }
+  for (const auto &[name, v] : views) {
+    EXPECT_EQ(seen[name + "source"], c.nsrc) << name;
+    EXPECT_EQ(seen[name + "detector"], c.ndet) << name;
+  }
+}
+
+void expect_labels_apart(const Facts &facts) {
+  const auto labels = facts.of("label");
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const auto &a = labels[i], &b = labels[j];
+      if (a[1] != b[1]) continue;
+      // Written boxes are rounded: a shared edge may look like a hair of overlap.
+      const bool apart = number(a[5]) <= number(b[3]) + kPixelTolerance ||
+                         number(b[5]) <= number(a[3]) + kPixelTolerance ||
+                         number(a[6]) <= number(b[4]) + kPixelTolerance ||
+                         number(b[6]) <= number(a[4]) + kPixelTolerance;
+      EXPECT_TRUE(apart) << a[1] << ": labels " << a[2] << " and " << b[2] << " overlap";
+    }
+}
+
+void expect_renders(const fs::path &svg) {
+  std::string out;
+  const fs::path png = svg.string() + ".png";
+  const int status = run_shell("rsvg-convert -o " + quoted(png) + " " + quoted(svg) + " 2>&1", out);
+  EXPECT_EQ(status, 0) << "rsvg-convert (Debian package librsvg2-bin) failed on " << svg << ": "
+                       << out;
+  EXPECT_EQ(out, "") << "rsvg-convert complained about " << svg;
+  EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 0u) << svg;
+}
+
+}  // namespace view_test
