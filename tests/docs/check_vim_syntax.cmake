@@ -1,5 +1,5 @@
 # Runs vim_syntax_test.vim in a Vim without user settings.
-# Arguments: -DSYNTAX_FILE=... -DWORK_DIR=...
+# Arguments: -DSYNTAX_FILE=... -DEXAMPLE_DIRS=dir;dir -DWORK_DIR=...
 include(${CMAKE_CURRENT_LIST_DIR}/find_doc_tool.cmake)
 find_doc_tool(VIM vim vim vim.basic)
 if(NOT VIM)
@@ -13,6 +13,7 @@ execute_process(
   COMMAND ${VIM} -u NONE -N -es -i NONE
     -c "let g:syntax_file = '${SYNTAX_FILE}'"
     -c "let g:result_file = '${result}'"
+    -c "let g:example_dirs = split('${EXAMPLE_DIRS}', ';')"
     -S ${CMAKE_CURRENT_LIST_DIR}/vim_syntax_test.vim
   INPUT_FILE /dev/null
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

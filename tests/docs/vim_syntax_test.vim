@@ -1,7 +1,9 @@
 " Loads the lumenprep syntax file into a buffer of sample lines and checks the
-" highlight group under chosen words.  Expects g:syntax_file and
-" g:result_file; exits non-zero, with the failures in the result file, when
-" the file does not load cleanly or a word is highlighted wrongly.
+" highlight group under chosen words, then checks that no character of the
+" shipped example configurations (*.cfg in g:example_dirs) is marked as an
+" error.  Expects g:syntax_file, g:example_dirs and g:result_file; exits
+" non-zero, with the failures in the result file, when the file does not load
+" cleanly or a character is highlighted wrongly.
 
 " Each row: a line of configuration text, then [text on that line, group]
 " pairs; every character of that text must carry the group.
@@ -67,6 +69,23 @@ for [s:line, s:expected] in s:cases
       let s:got = synIDattr(synID(s:lnum, s:col, 1), 'name')
       if s:got !=# s:group
         call s:Fail(printf('%s: column %d of "%s" is %s, expected %s', s:line, s:col, s:needle, s:got ==# '' ? 'plain' : s:got, s:group))
+        break
+      endif
+    endfor
+  endfor
+endfor
+
+for s:example in sort(globpath(join(g:example_dirs, ','), '*.cfg', 0, 1))
+  execute 'silent edit! ' . fnameescape(s:example)
+  " Vim may have taken *.cfg for another file type.
+  syntax clear
+  unlet! b:current_syntax
+  execute 'source ' . fnameescape(g:syntax_file)
+  for s:lnum in range(1, line('$'))
+    for s:col in range(1, len(getline(s:lnum)))
+      let s:got = synIDattr(synID(s:lnum, s:col, 1), 'name')
+      if s:got =~# 'Error\|Unclosed'
+        call s:Fail(printf('%s:%d:%d is %s', s:example, s:lnum, s:col, s:got))
         break
       endif
     endfor
