@@ -1,0 +1,84 @@
+// Write failures of the simulator input file that a full disk does not
+// show: a file-size limit reached in the middle of the writes or only at
+// the final flush, on a named file and on standard output. Each must be
+// reported and give the result 1, never success.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "model/sim_config.h"
+#include "output/input_file.h"
+
+namespace {
+
+constexpr rlim_t kFileLimit = 100;  // bytes: below even the smallest record
+
+SimConfig small_record() {
+  static SimConfig c;
+  std::memset(&c, 0, sizeof c);
+  cur_config = &c;
+  init_config();
+  c.nsrc = 1;
+  return c;
+}
+
+// Tens of kilobytes: the writes outgrow the stream's buffer, so a write
+// itself fails before the close.
+SimConfig large_record() {
+  SimConfig c = small_record();
+  c.ntissue = MAXTISSUE - 1;
+  c.nsrc = MAXDET;
+  c.ndet = MAXDET;
+  return c;
+}
+
+void limit_file_size() {
+  std::signal(SIGXFSZ, SIG_IGN);  // report EFBIG instead of ending the process
+  rlimit r{kFileLimit, kFileLimit};
+  if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(3);
+}
+
+struct Case {
+  const char *name;
+  SimConfig (*record)();
+  bool to_stdout;
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+class FileSizeLimit : public testing::TestWithParam<Case> {};
+
+TEST_P(FileSizeLimit, IsReportedAndFails) {
+  const Case &c = GetParam();
+  const std::string path = testing::TempDir() + "lumenprep_fault_" + c.name + ".txt";
+  const SimConfig record = c.record();
+  EXPECT_EXIT(
+      {
+        limit_file_size();
+        if (c.to_stdout) {
+          int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(3);
+        }
+        _exit(write_input_file(record, c.to_stdout ? "-" : path.c_str()));
+      },
+      testing::ExitedWithCode(1), "^Can't write output file: File too large\n$");
+  unlink(path.c_str());
+}
+
+const Case kCases[] = {
+    {"file_at_close", small_record, false},
+    {"file_mid_write", large_record, false},
+    {"stdout_at_flush", small_record, true},
+    {"stdout_mid_write", large_record, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, FileSizeLimit, testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
