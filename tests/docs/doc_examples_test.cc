@@ -10,7 +10,9 @@
 //   ```text ex=NAME stdout        standard output (no such block: empty)
 //   ```text ex=NAME stderr        standard error (no such block: empty)
 //   ```text ex=NAME out=F         the file F the run must leave behind
-// Any fenced block with src=PATH must hold exactly the file docs/PATH.
+// An HTML block from a line `<pre data-info="INFO">` to a line `</pre>` (used
+// where two blocks stand side by side) counts as a fenced block with INFO.
+// Any block with src=PATH must hold exactly the file docs/PATH.
 // Each docs/examples/NAME.cfg with a NAME.inp beside it must convert to
 // NAME.inp, printing NAME.stdout (if there is one) and nothing else.
 
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kPreOpen = "<pre data-info=\"";
 const char *const kDocuments[] = {"language.md", "input-file.md", "lexmod.md", "../README.md"};
 
 struct Block {
@@ -74,15 +77,26 @@ std::vector<Block> read_blocks(const std::string &document) {
   std::ifstream in(fs::path(DOCS_DIR) / document);
   if (!in) return blocks;
   Block *open = nullptr;
+  std::string close;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (open == nullptr) {
-      if (line.rfind("```", 0) != 0) continue;
+      std::string info;
+      if (line.rfind("```", 0) == 0) {
+        info = line.substr(3);
+        close = "```";
+      } else if (line.rfind(kPreOpen, 0) == 0 && line.size() >= kPreOpen.size() + 2 &&
+                 line.substr(line.size() - 2) == "\">") {
+        info = line.substr(kPreOpen.size(), line.size() - kPreOpen.size() - 2);
+        close = "</pre>";
+      } else {
+        continue;
+      }
       Block block;
       block.document = document;
       block.line = number;
-      auto words = split_words(line.substr(3));
+      auto words = split_words(info);
       for (std::size_t i = 0; i < words.size(); ++i) {
         auto eq = words[i].find('=');
         if (i == 0 && eq == std::string::npos)
@@ -94,7 +108,7 @@ std::vector<Block> read_blocks(const std::string &document) {
       }
       blocks.push_back(block);
       open = &blocks.back();
-    } else if (line == "```") {
+    } else if (line == close) {
       open = nullptr;
     } else {
       open->text += line + "\n";
