@@ -90,9 +90,9 @@ int yylex(void) {
     yy_load_buffer_state();
   }
 
+  char *cp = yy_c_buf_p;
+  *cp = yy_hold_char;
   for (;;) {
-    char *cp = yy_c_buf_p;
-    *cp = yy_hold_char;
     char *bp = cp;
     const int start = (yy_start - 1) >> 1;
 
@@ -190,11 +190,17 @@ int yylex(void) {
         cp = bp + quoted_length;
       }
     }
-    if (rule <= 0 || rule > kScanLastRule) yy_fatal_error("fatal flex scanner internal error--no action found");
-    const ScanRuleAction &act = yy_rule_action[rule];
+    if (rule == 0) yy_fatal_error("fatal flex scanner internal error--no action found");
+    const ScanRuleAction act = yy_rule_action[rule];
     cp -= act.give_back;
-    // The body ends before its closing quote, which END_QUOTE then reads.
-    if (act.action == ACT_QUOTED_BODY) --cp;
+
+    // Text that is dropped needs no terminating NUL: the next match starts
+    // right here.
+    if (act.action == ACT_SKIP) continue;
+    if (act.action == ACT_NEWLINE) {
+      if (linenumber < INT_MAX) ++linenumber;
+      continue;
+    }
 
     yytext = bp;
     yyleng = static_cast<int>(cp - bp);
@@ -205,16 +211,10 @@ int yylex(void) {
     switch (act.action) {
       case ACT_TOKEN:
         return act.token;
-      case ACT_OPEN_QUOTE:
-        yy_start = start_code(SCAN_IN_QUOTE);
-        break;
       case ACT_QUOTED_BODY:
         yylval.sval = yytext;
         yy_start = start_code(SCAN_END_QUOTE);
         return act.token;
-      case ACT_CLOSE_QUOTE:
-        yy_start = start_code(SCAN_INITIAL);
-        break;
       case ACT_INTEGER:
         yylval.ival = integer_value(yytext);
         return act.token;
@@ -224,16 +224,20 @@ int yylex(void) {
       case ACT_WORD:
         yylval.sval = yytext;
         return act.token;
-      case ACT_SKIP:
+      case ACT_OPEN_QUOTE:
+        yy_start = start_code(SCAN_IN_QUOTE);
         break;
-      case ACT_NEWLINE:
-        if (linenumber < INT_MAX) ++linenumber;
+      case ACT_CLOSE_QUOTE:
+        yy_start = start_code(SCAN_INITIAL);
         break;
       case ACT_UNRECOGNIZED:
         yyerror("Unrecognized token");
         break;
-      case ACT_NONE:
+      default:
         yy_fatal_error("fatal flex scanner internal error--no action found");
     }
+    // yyerror may have switched buffers: go on from the module's state.
+    cp = yy_c_buf_p;
+    *cp = yy_hold_char;
   }
 }

@@ -34,7 +34,6 @@ Tokens reference_scan(const std::string &text) {
     }
     const ScanRuleAction &act = yy_rule_action[rule];
     length -= act.give_back;
-    if (act.action == ACT_QUOTED_BODY) --length;
     std::string matched = text.substr(pos, length);
     pos += length;
     switch (act.action) {

@@ -81,7 +81,7 @@ std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &la
       << "// Indexed by rule number.\nstatic constexpr ScanRuleAction yy_rule_action[" << rules.size() + 1
       << "] = {\n    {ACT_NONE, 0, 0},\n";
   for (const RuleOutput &r : rules)
-    out << "    {" << r.action << ", " << r.trail_length << ", " << r.token << "},  // rule " << r.number << "\n";
+    out << "    {" << r.action << ", " << r.give_back << ", " << r.token << "},  // rule " << r.number << "\n";
   out << "};\n";
   return out.str();
 }

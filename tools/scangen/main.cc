@@ -67,7 +67,9 @@ int main(int argc, char **argv) {
       } catch (const scangen::TableError &e) {
         throw scangen::TableError("rule " + std::to_string(r.number) + ": " + e.what());
       }
-      outputs.push_back({r.number, patterns.back().trail_length, action_name(r.action), r.token});
+      // The quoted body gives back its closing quote, which END_QUOTE reads.
+      int give_back = patterns.back().trail_length + (r.action == ACT_QUOTED_BODY ? 1 : 0);
+      outputs.push_back({r.number, give_back, action_name(r.action), r.token});
     }
 
     std::vector<scangen::ClassInput> class_table;

@@ -126,7 +126,7 @@ Layout lay_out(const Dfa &dfa, const Classes &classes);
 
 struct RuleOutput {
   int number;
-  int trail_length;
+  int give_back;  // bytes of the match returned to the input
   std::string action;  // the enumerator's name
   int token;
 };
