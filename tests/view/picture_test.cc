@@ -74,6 +74,12 @@ void ring_of_12(SimConfig &c) {
   }
 }
 
+std::string repeat(const std::string &s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 struct PictureCase {
   const char *name;
   std::function<void(SimConfig &)> statements;
@@ -186,6 +192,16 @@ const PictureCase kPictures[] = {
        c.seg_file[SEG_FILE_SIZE - 1] = '\0';
      },
      {"Segmentation file: " + std::string(150 - 19, 'n'), std::string(150, 'n')},
+     true},
+    {"long_segmentation_name_of_two_byte_characters",
+     [](SimConfig &c) {
+       typical(c);
+       std::string name;
+       for (int i = 0; i < (SEG_FILE_SIZE - 1) / 2; ++i) name += "\xc3\xa9";
+       std::strcpy(c.seg_file, name.c_str());
+     },
+     {"Segmentation file: " + repeat("\xc3\xa9", 150 - 19), repeat("\xc3\xa9", 150),
+      repeat("\xc3\xa9", 511 - 131 - 2 * 150)},
      true},
     {"no_segmentation_file_and_no_detector",
      [](SimConfig &c) {
