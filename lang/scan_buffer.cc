@@ -148,12 +148,12 @@ ScanBuffer *yy_scan_string(const char *text) {
   return yy_scan_bytes(text, static_cast<int>(length));
 }
 
-ScanRefill yy_get_next_buffer(char *&token_start, char *position) {
+ScanRefillResult yy_get_next_buffer(char *token_start, char *position) {
   ScanBuffer *b = yy_current_buffer;
   char *chars = b->chars;
   if (position > chars + yy_n_chars + 1)
     yy_fatal_error("fatal flex scanner internal error--end of buffer missed");
-  if (!b->refill) return position - token_start == 1 ? SCAN_END_OF_FILE : SCAN_LAST_MATCH;
+  if (!b->refill) return {position - token_start == 1 ? SCAN_END_OF_FILE : SCAN_LAST_MATCH, token_start};
 
   int pending = static_cast<int>(position - token_start - 1);
   if (token_start != chars) {
@@ -197,6 +197,6 @@ ScanRefill yy_get_next_buffer(char *&token_start, char *position) {
   b->n_chars = yy_n_chars;
   chars[yy_n_chars] = 0;
   chars[yy_n_chars + 1] = 0;
-  token_start = yytext = chars;
-  return result;
+  yytext = chars;
+  return {result, chars};
 }

@@ -10,6 +10,10 @@
 #include "lang/lexmod.h"
 #pragma GCC visibility pop
 
+// Everything below stays inside the object, so the compiler may reach it
+// directly rather than through the global offset table.
+#pragma GCC visibility push(hidden)
+
 // A buffer the scanner makes for itself holds this many characters.
 inline constexpr int kScanBufferSize = 16384;
 // One block read asks for at most this many bytes.
@@ -58,5 +62,12 @@ void yy_flex_free(void *p);
 void scan_make_own_buffer(FILE *stream);
 
 // Moves the pending text (token_start up to the position just past the end
-// mark) to the front and reads on; token_start then points at chars.
-ScanRefill yy_get_next_buffer(char *&token_start, char *position);
+// mark) to the front and reads on.  Gives the result and where the token
+// starts now: chars, unless the buffer is over memory and nothing moved.
+struct ScanRefillResult {
+  ScanRefill result;
+  char *token_start;
+};
+ScanRefillResult yy_get_next_buffer(char *token_start, char *position);
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "lang/scan_module.h"
+#include "lang/scan_number.h"
 #include "lang/scan_tables.h"
 
 namespace {
@@ -11,20 +12,6 @@ namespace {
 constexpr int start_code(ScanStartState s) { return 1 + 2 * s; }
 
 inline int accepted(yy_state_t row) { return yy_accept[row / kScanClasses]; }
-
-// atoi's value, but a magnitude beyond 32 bits saturates instead of
-// overflowing.
-int32_t integer_value(const char *text) {
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  const long long limit = negative ? 2147483648LL : 2147483647LL;
-  long long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > limit) value = limit;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 int end_of_input(char *token_start) {
   yytext = yy_c_buf_p = token_start;
@@ -36,11 +23,12 @@ int end_of_input(char *token_start) {
 // Makes sure the buffer holds the line from token_start through its newline
 // (or the end of the input), refilling as the IN_QUOTE automaton would when
 // its quoted-body rule reads to the end of the line, and notes the line's
-// last quote.  SCAN_END_OF_FILE when there is no text left.
-ScanRefill find_line(char *&token_start) {
+// last quote.  Gives where the token starts now, and SCAN_END_OF_FILE when
+// there is no text left.
+ScanRefillResult find_line(char *token_start) {
   ScanBuffer *b = yy_current_buffer;
   long long at = token_start - b->chars;
-  if (scan_line.known && at >= scan_line.start && at <= scan_line.end) return SCAN_CONTINUE;
+  if (scan_line.known && at >= scan_line.start && at <= scan_line.end) return {SCAN_CONTINUE, token_start};
   char *from = token_start;
   char *line_end;
   for (;;) {
@@ -58,9 +46,10 @@ ScanRefill find_line(char *&token_start) {
       }
     }
     long long pending = end - token_start;
-    ScanRefill r = yy_get_next_buffer(token_start, end + 1);
-    if (r == SCAN_END_OF_FILE) return r;
-    if (r == SCAN_LAST_MATCH) {
+    ScanRefillResult r = yy_get_next_buffer(token_start, end + 1);
+    token_start = r.token_start;
+    if (r.result == SCAN_END_OF_FILE) return r;
+    if (r.result == SCAN_LAST_MATCH) {
       line_end = yy_current_buffer->chars + yy_n_chars;
       break;
     }
@@ -69,7 +58,7 @@ ScanRefill find_line(char *&token_start) {
   char *chars = yy_current_buffer->chars;
   auto *quote = static_cast<char *>(memrchr(token_start, '"', static_cast<size_t>(line_end - token_start)));
   scan_line = {true, token_start - chars, line_end - chars, quote ? quote - chars : -1};
-  return SCAN_CONTINUE;
+  return {SCAN_CONTINUE, token_start};
 }
 
 }  // namespace
@@ -92,16 +81,18 @@ int yylex(void) {
 
   char *cp = yy_c_buf_p;
   *cp = yy_hold_char;
+  int start = (yy_start - 1) >> 1;
   for (;;) {
     char *bp = cp;
-    const int start = (yy_start - 1) >> 1;
 
     // IN_QUOTE has INITIAL's rules and the quoted body, which reaches the
     // line's last quote: match INITIAL's rules and compare with that
     // instead of reading the line once per token.
     long long quoted_length = 0;
     if (start == SCAN_IN_QUOTE) {
-      if (find_line(bp) == SCAN_END_OF_FILE) return end_of_input(bp);
+      ScanRefillResult line = find_line(bp);
+      bp = line.token_start;
+      if (line.result == SCAN_END_OF_FILE) return end_of_input(bp);
       cp = bp;
       long long at = bp - yy_current_buffer->chars;
       if (scan_line.last_quote >= at) quoted_length = scan_line.last_quote - at + 1;
@@ -114,12 +105,14 @@ int yylex(void) {
   match:
     for (;;) {
       while (s < kScanLiveEnd) {
-        if (s < kScanLiveAcceptingEnd) {
-          last_s = s;
-          last_p = cp;
-        }
-        s = yy_nxt[s + yy_ec[static_cast<unsigned char>(*cp)]];
-        ++cp;
+        do {
+          if (s < kScanLiveAcceptingEnd) {
+            last_s = s;
+            last_p = cp;
+          }
+          s = yy_nxt[size_t{s} + yy_ec[static_cast<unsigned char>(*cp)]];
+          ++cp;
+        } while (s < kScanLiveEnd);
       }
       if (s >= kScanSkipEnd) break;
       // A skip state: everything but one byte (and the end mark) loops.
@@ -131,7 +124,7 @@ int yylex(void) {
         last_s = s;
         last_p = cp;
       }
-      s = yy_nxt[s + yy_ec[static_cast<unsigned char>(*cp)]];
+      s = yy_nxt[size_t{s} + yy_ec[static_cast<unsigned char>(*cp)]];
       ++cp;
     }
 
@@ -161,7 +154,9 @@ int yylex(void) {
         // The matcher's state survives the refill: only the text moves.
         long long pending = cp - bp - 1;
         long long last_at = last_p - bp;
-        switch (yy_get_next_buffer(bp, cp)) {
+        ScanRefillResult r = yy_get_next_buffer(bp, cp);
+        bp = r.token_start;
+        switch (r.result) {
           case SCAN_CONTINUE:
             cp = bp + pending;
             last_p = bp + last_at;
@@ -178,6 +173,10 @@ int yylex(void) {
       }
     }
 
+    if (s == kScanJam) {
+      s = last_s;
+      cp = last_p;
+    }
     int rule = accepted(s);
     if (rule == 0) {
       cp = last_p;
@@ -216,10 +215,10 @@ int yylex(void) {
         yy_start = start_code(SCAN_END_QUOTE);
         return act.token;
       case ACT_INTEGER:
-        yylval.ival = integer_value(yytext);
+        yylval.ival = scan_integer_value(yytext);
         return act.token;
       case ACT_REAL:
-        yylval.dval = strtod(yytext, nullptr);
+        yylval.dval = scan_real_value(yytext);
         return act.token;
       case ACT_WORD:
         yylval.sval = yytext;
@@ -239,5 +238,6 @@ int yylex(void) {
     // yyerror may have switched buffers: go on from the module's state.
     cp = yy_c_buf_p;
     *cp = yy_hold_char;
+    start = (yy_start - 1) >> 1;
   }
 }

@@ -1,0 +1,74 @@
+// The values of INTEGER and FLOAT tokens.
+#pragma once
+
+#include <float.h>
+#include <langinfo.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+// atoi's value, but a magnitude beyond 32 bits saturates instead of
+// overflowing.
+inline int32_t scan_integer_value(const char *text) {
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  const long long limit = negative ? 2147483648LL : 2147483647LL;
+  long long value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > limit) value = limit;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+// strtod's value of a run of real characters ([0-9+-.eE]).  A short decimal
+// (significand below 2^53, power of ten within 22) is one correctly rounded
+// operation on exact operands, hence strtod's result in any rounding mode;
+// everything else goes to strtod itself.
+inline double scan_real_value(const char *text) {
+#if FLT_EVAL_METHOD == 0
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t kExact = 1ull << 53;
+  const char *p = text;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  uint64_t significand = 0;
+  int digits = 0, scale = 0;
+  bool point = false, exact = true;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      ++digits;
+      significand = significand * 10 + static_cast<unsigned>(*p - '0');
+      if (significand >= kExact) exact = false;
+      if (point) --scale;
+      if (!exact) break;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // The decimal point strtod looks for is the locale's.
+  const char *decimal_point = nl_langinfo(RADIXCHAR);
+  if (exact && digits > 0 && decimal_point[0] == '.' && decimal_point[1] == 0) {
+    if (*p == 'e' || *p == 'E') {
+      const char *q = p + 1;
+      bool minus = false;
+      if (*q == '+' || *q == '-') minus = *q++ == '-';
+      if (*q >= '0' && *q <= '9') {
+        int exponent = 0;
+        for (; *q >= '0' && *q <= '9'; ++q)
+          if (exponent < 1000) exponent = exponent * 10 + (*q - '0');
+        scale += minus ? -exponent : exponent;
+      }
+    }
+    if (scale >= -22 && scale <= 22) {
+      double value = static_cast<double>(significand);
+      value = scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
+      return negative ? -value : value;
+    }
+  }
+#endif
+  return strtod(text, nullptr);
+}
