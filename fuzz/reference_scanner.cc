@@ -14,6 +14,18 @@ constexpr auto kFormLengths = [] {
   return lengths;
 }();
 
+// The forms whose first letter is c, in either case: the walk starts with
+// these instead of testing every form at every token.
+const auto kFormsByFirst = [] {
+  std::array<uint64_t, 256> masks{};
+  for (int f = 0; f < kFormCount; ++f) {
+    const unsigned char c = static_cast<unsigned char>(kKeywordForms[f].form[0]);
+    masks[c] |= uint64_t{1} << f;
+    if (c >= 'a' && c <= 'z') masks[c - 32] |= uint64_t{1} << f;
+  }
+  return masks;
+}();
+
 int token_of_rule(int rule) {
   if (rule == kSegRule) return SEGFILE;
   for (const KeywordForm &k : kKeywordForms)
@@ -84,7 +96,8 @@ Scanner::Match Scanner::match(std::string_view in, size_t p) const {
     }
     const unsigned char c = static_cast<unsigned char>(in[j]);
     // Advance every family over c.
-    for (uint64_t live = forms; live != 0; live &= live - 1) {
+    if (len == 0) forms = kFormsByFirst[c];
+    for (uint64_t live = len == 0 ? 0 : forms; live != 0; live &= live - 1) {
       const int f = __builtin_ctzll(live);
       if (kFormLengths[f] <= len || static_cast<unsigned char>(kKeywordForms[f].form[len]) != lower(c))
         forms &= ~(uint64_t{1} << f);
@@ -136,6 +149,14 @@ Scanner::Match Scanner::match(std::string_view in, size_t p) const {
 }
 
 void Scanner::act(std::string_view in, size_t &p, const Match &m, std::vector<Event> &events) {
+  const int rule = m.rule;
+  // Separators, comments, blanks and newlines leave no event.
+  if ((rule >= 56 && rule <= 60) || rule == 48) {
+    if (rule == 60) ++linenumber;
+    if (rule == 48) state = kInitial;
+    p += m.length;
+    return;
+  }
   std::string text(in.substr(p, m.length));
   Event e;
   e.line = linenumber;

@@ -27,6 +27,7 @@ namespace host {
 std::vector<ref::Event> *reports = nullptr;
 
 void scan_to_end(std::vector<ref::Event> &events, size_t limit) {
+  events.reserve(events.size() + 64);
   std::vector<ref::Event> *saved = reports;
   reports = &events;
   for (size_t n = 0; n < limit; ++n) {
