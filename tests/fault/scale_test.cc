@@ -127,13 +127,22 @@ TEST_P(LargeInput, ScansAsTheLiteralScanner) {
   host::expect_same(from_memory, want.events);
 }
 
-double seconds_to_scan(const std::string &text) {
+enum class Source { kStream, kMemory };
+
+double seconds_to_scan(const std::string &text, Source source) {
   double best = 1e9;
   for (int round = 0; round < 3; ++round) {
-    ScanBuffer *b = yy_create_buffer(nullptr, static_cast<int>(kScannerBuffer));
-    host::enter_state(b, ref::kInitial);
-    FILE *f = chunked::open(text);
-    yyrestart(f);
+    FILE *f = nullptr;
+    ScanBuffer *b = nullptr;
+    if (source == Source::kStream) {
+      b = yy_create_buffer(nullptr, static_cast<int>(kScannerBuffer));
+      host::enter_state(b, ref::kInitial);
+      f = chunked::open(text);
+      yyrestart(f);
+    } else {
+      b = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
+      host::enter_state(b, ref::kInitial);
+    }
     host::reports = nullptr;
     const auto start = std::chrono::steady_clock::now();
     while (yylex() != 0) {
@@ -141,7 +150,7 @@ double seconds_to_scan(const std::string &text) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
     yy_delete_buffer(b);
-    std::fclose(f);
+    if (f) std::fclose(f);
   }
   return best;
 }
@@ -151,11 +160,14 @@ double seconds_to_scan(const std::string &text) {
 TEST_P(LargeInput, CostsLinearTime) {
   constexpr size_t kSmall = size_t{1} << 20;
   constexpr double kMaxRatio = 20;
-  const double small = seconds_to_scan(GetParam().make(kSmall));
-  const double large = seconds_to_scan(GetParam().make(8 * kSmall));
-  RecordProperty("seconds_1MB", std::to_string(small));
-  RecordProperty("seconds_8MB", std::to_string(large));
-  EXPECT_LT(large, kMaxRatio * std::max(small, 1e-3)) << "1 MB: " << small << " s, 8 MB: " << large << " s";
+  const std::string small_text = GetParam().make(kSmall), large_text = GetParam().make(8 * kSmall);
+  for (Source source : {Source::kStream, Source::kMemory}) {
+    const double small = seconds_to_scan(small_text, source);
+    const double large = seconds_to_scan(large_text, source);
+    EXPECT_LT(large, kMaxRatio * std::max(small, 1e-3))
+        << (source == Source::kStream ? "stream" : "memory") << ": 1 MB " << small << " s, 8 MB " << large
+        << " s";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LargeInput, testing::ValuesIn(kShapes),
