@@ -24,7 +24,7 @@ inline constexpr unsigned kScanMaxCapacity = INT_MAX - 1;
 // The capacity a full buffer grows to: twice the old one, or an eighth more
 // once twice would leave the int range, never beyond kScanMaxCapacity.
 // 0 when the buffer cannot grow.
-constexpr unsigned scan_grown_capacity(unsigned capacity) {
+static constexpr unsigned scan_grown_capacity(unsigned capacity) {
   unsigned long long twice = 2ull * capacity;
   unsigned long long grown = twice <= INT_MAX ? twice : capacity + capacity / 8ull;
   if (grown > kScanMaxCapacity) grown = kScanMaxCapacity;

@@ -1,4 +1,5 @@
-// The values of INTEGER and FLOAT tokens.
+// The values of INTEGER and FLOAT tokens.  Internal linkage: lexmod.o must
+// hold no section a program's own copy could replace at link time.
 #pragma once
 
 #include <float.h>
@@ -8,7 +9,7 @@
 
 // atoi's value, but a magnitude beyond 32 bits saturates instead of
 // overflowing.
-inline int32_t scan_integer_value(const char *text) {
+static inline int32_t scan_integer_value(const char *text) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   const long long limit = negative ? 2147483648LL : 2147483647LL;
@@ -24,7 +25,7 @@ inline int32_t scan_integer_value(const char *text) {
 // (significand below 2^53, power of ten within 22) is one correctly rounded
 // operation on exact operands, hence strtod's result in any rounding mode;
 // everything else goes to strtod itself.
-inline double scan_real_value(const char *text) {
+static inline double scan_real_value(const char *text) {
 #if FLT_EVAL_METHOD == 0
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -64,9 +65,10 @@ inline double scan_real_value(const char *text) {
       }
     }
     if (scale >= -22 && scale <= 22) {
+      // Signed before the one rounding step, as directed rounding needs.
       double value = static_cast<double>(significand);
-      value = scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
-      return negative ? -value : value;
+      if (negative) value = -value;
+      return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
     }
   }
 #endif

@@ -1,5 +1,7 @@
-# The defined global symbols of lexmod.o must be exactly its interface.
-# Variables: NM, LEXMOD.
+# The defined global symbols of lexmod.o must be exactly its interface, and
+# it must hold no section group: the linker could keep a program's copy of
+# such a group and drop the one lexmod.o's local symbols point into.
+# Variables: NM, READELF, LEXMOD.
 set(interface
   linenumber parsefile yy_create_buffer yy_delete_buffer yy_flush_buffer yy_init_buffer
   yy_load_buffer_state yy_scan_buffer yy_scan_bytes yy_scan_string yy_switch_to_buffer
@@ -23,4 +25,9 @@ list(SORT defined)
 list(SORT interface)
 if(NOT defined STREQUAL interface)
   message(FATAL_ERROR "lexmod.o defines: ${defined}\nexpected: ${interface}")
+endif()
+
+execute_process(COMMAND ${READELF} --section-groups ${LEXMOD} RESULT_VARIABLE ran OUTPUT_VARIABLE groups)
+if(NOT ran EQUAL 0 OR NOT groups MATCHES "There are no section groups")
+  message(FATAL_ERROR "lexmod.o holds section groups:\n${groups}")
 endif()
