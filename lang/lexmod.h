@@ -87,25 +87,51 @@ typedef struct ScanBuffer {
   int status;        /* SB_NEW, SB_NORMAL or SB_EOF_PENDING */
 } ScanBuffer;
 
-/* Provided by lexmod. */
+/* Provided by lexmod.
+ *
+ * yylex returns the next token number, 0 at the end of input (then yytext
+ * is "" and yyleng 0; a further call reads the stream again).  yytext is the
+ * token, NUL-terminated in the buffer until the next call of yylex or of any
+ * operation below; a STRING's sval points at the same text.
+ *
+ * Every failure ends the process with status 2 and a one-line message on
+ * standard error: a read error ("input in flex scanner failed"), a token
+ * that outgrows its buffer ("fatal error - scanner input buffer overflow"),
+ * no memory ("out of dynamic memory in ...()"), a size below 1 or above
+ * INT_MAX - 1 for yy_create_buffer ("bad buffer size in yy_create_buffer()")
+ * and a negative length for yy_scan_bytes ("bad buffer in yy_scan_bytes()"). */
 int yylex(void);
+/* Drops the unread input and goes on with stream, in the current buffer (a
+ * new one of 16384 bytes when there is none); the start state and
+ * linenumber carry over. */
 void yyrestart(FILE *stream);
+/* Makes buffer current; the one it replaces keeps its place. */
 void yy_switch_to_buffer(ScanBuffer *buffer);
 void yy_load_buffer_state(void);
+/* A buffer of size bytes (1 to INT_MAX - 1) on stream, owned by the caller;
+ * it is not made current. */
 ScanBuffer *yy_create_buffer(FILE *stream, int size);
+/* Null is ignored; deleting the current buffer leaves none, and the next
+ * yylex then reads yyin through a new buffer. */
 void yy_delete_buffer(ScanBuffer *buffer);
 void yy_init_buffer(ScanBuffer *buffer, FILE *stream);
 void yy_flush_buffer(ScanBuffer *buffer);
+/* Scans size - 2 bytes of writable memory in place, whose last two bytes
+ * must be NUL; null (nothing allocated) for other memory, size below 2, or
+ * size - 2 above INT_MAX.  The buffer is made current. */
 ScanBuffer *yy_scan_buffer(char *base, unsigned size);
+/* Scan a copy of the text, or of length bytes (NULs included); the buffer is
+ * made current and owned by the caller. */
 ScanBuffer *yy_scan_string(const char *text);
 ScanBuffer *yy_scan_bytes(const char *bytes, int length);
+/* yyrestart(stream), then yyparse's result. */
 int parsefile(FILE *stream);
 
 extern FILE *yyin;
 extern FILE *yyout;
 extern char *yytext;
 extern int yyleng;
-extern int linenumber;
+extern int linenumber; /* newlines consumed since the start; stops at INT_MAX */
 
 /* Expected from the program that links lexmod. */
 int yyparse(void);
