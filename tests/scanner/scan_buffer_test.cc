@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 
@@ -204,6 +205,38 @@ TEST(Growth, StaysWithinTheIntRange) {
   for (const Step &s : steps) {
     EXPECT_EQ(scan_grown_capacity(s.from), s.to) << s.from;
   }
+}
+
+// Inputs on which re-reading the pending text, per token or per refill,
+// would take minutes instead of milliseconds.
+TEST(Linear, LongLinesLongTokensAndNulsCostTimeInProportion) {
+  struct Case {
+    const char *name;
+    std::string text;
+    size_t tokens;
+  } cases[] = {
+      {"many tokens on one line in IN_QUOTE", "\"open\n" + [] {
+         std::string line;
+         while (line.size() < (4u << 20)) line += "ab ";
+         return line;
+       }(), 1 + (4u << 20) / 3 + 1},
+      {"a comment of 16 MB read in blocks", "; " + std::string(16u << 20, 'c') + "\ng", 1},
+      {"a comment of NULs", ";" + std::string(1u << 20, '\0') + "\ng", 1},
+      {"a word of 8 MB read in blocks", std::string(8u << 20, 'w'), 1},
+  };
+  for (const Case &c : cases) {
+    reset_scanner();
+    auto begin = std::chrono::steady_clock::now();
+    FILE *f = file_with(c.text);
+    yyrestart(f);
+    size_t tokens = 0;
+    while (yylex() != 0) ++tokens;
+    std::fclose(f);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_EQ(tokens, c.tokens) << c.name;
+    EXPECT_LT(seconds, 10.0) << c.name;
+  }
+  reset_scanner();
 }
 
 // --- fatal errors ---------------------------------------------------------
