@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -53,7 +54,17 @@ void expect_coordinate(const std::string &written, double value, const std::stri
 }  // namespace
 
 fs::path scratch_dir(const std::string &name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / ("lumenview-" + name);
+  // Per process, since several build trees may run their tests at once;
+  // kept only when a test failed, for a look at what was drawn.
+  static const fs::path root =
+      fs::path(::testing::TempDir()) / ("lumenview-" + std::to_string(getpid()));
+  // Made after root, so gone before it at exit.
+  static const struct Cleanup {
+    ~Cleanup() {
+      if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(root);
+    }
+  } cleanup;
+  const fs::path dir = root / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
