@@ -84,6 +84,9 @@ int yylex(void) {
   int start = (yy_start - 1) >> 1;
   for (;;) {
     char *bp = cp;
+    yy_state_t s, last_s;
+    char *last_p;
+    int rule;
 
     // IN_QUOTE has INITIAL's rules and the quoted body, which reaches the
     // line's last quote: match INITIAL's rules and compare with that
@@ -96,11 +99,22 @@ int yylex(void) {
       cp = bp;
       long long at = bp - yy_current_buffer->chars;
       if (scan_line.last_quote >= at) quoted_length = scan_line.last_quote - at + 1;
+      // INITIAL's match stops before the next quote once its first byte
+      // leads to a state that reads none: the quoted body is longer.
+      if (quoted_length >= 2) {
+        unsigned char c = yy_ec[static_cast<unsigned char>(*bp)];
+        yy_state_t first = yy_nxt[size_t{yy_entry[SCAN_INITIAL]} + c];
+        if (c != 0 && !yy_reads_quote[first / kScanClasses]) {
+          rule = kScanQuotedBodyRule;
+          cp = bp + quoted_length;
+          goto take_rule;
+        }
+      }
     }
 
-    yy_state_t s = yy_entry[start == SCAN_IN_QUOTE ? SCAN_INITIAL : start];
-    yy_state_t last_s = kScanJam;
-    char *last_p = cp;
+    s = yy_entry[start == SCAN_IN_QUOTE ? SCAN_INITIAL : start];
+    last_s = kScanJam;
+    last_p = cp;
 
   match:
     for (;;) {
@@ -177,7 +191,7 @@ int yylex(void) {
       s = last_s;
       cp = last_p;
     }
-    int rule = accepted(s);
+    rule = accepted(s);
     if (rule == 0) {
       cp = last_p;
       rule = accepted(last_s);
@@ -189,6 +203,7 @@ int yylex(void) {
         cp = bp + quoted_length;
       }
     }
+  take_rule:
     if (rule == 0) yy_fatal_error("fatal flex scanner internal error--no action found");
     const ScanRuleAction act = yy_rule_action[rule];
     cp -= act.give_back;

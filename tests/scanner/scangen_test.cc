@@ -109,6 +109,20 @@ TEST(Layout, ACommentBodyBecomesASkipState) {
   EXPECT_EQ(l.jam - l.skip_end, 2);
 }
 
+TEST(Reachability, OnlyStatesWithAQuoteAheadReadOne) {
+  Built b = build({{R"(\"[a-z]*\")"}, {"[a-z]+"}, {R"(\")"}});
+  std::vector<bool> reads = states_reading(b.minimal, b.classes.of['"']);
+  auto after = [&](const char *text) {
+    int s = b.minimal.entries[0];
+    for (const char *p = text; *p; ++p) s = b.minimal.states[s].next[b.classes.of[static_cast<unsigned char>(*p)]];
+    return s;
+  };
+  EXPECT_TRUE(reads[after("")]);
+  EXPECT_TRUE(reads[after("\"ab")]);
+  EXPECT_FALSE(reads[after("ab")]);
+  EXPECT_FALSE(reads[after("\"a\"")]);
+}
+
 TEST(Tables, MalformedPatternsAndClassesAreRefused) {
   for (const char *bad : {"a(", "(a", "[a", "{nope}", "a/b*", "a/b|cd", "a.", "a\\", "", "()", "a||b"})
     EXPECT_THROW(parse_pattern(bad, false, {}), TableError) << bad;

@@ -118,4 +118,22 @@ Match longest_match(const Dfa &dfa, const Classes &classes, int start_state, std
   return best;
 }
 
+std::vector<bool> states_reading(const Dfa &dfa, int k) {
+  const size_t n = dfa.states.size();
+  std::vector<bool> reads(n);
+  for (size_t s = 0; s < n; ++s) reads[s] = dfa.states[s].next[k] >= 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t s = 0; s < n; ++s) {
+      if (reads[s]) continue;
+      for (int t : dfa.states[s].next)
+        if (t >= 0 && reads[t]) {
+          reads[s] = grew = true;
+          break;
+        }
+    }
+  }
+  return reads;
+}
+
 }  // namespace scangen

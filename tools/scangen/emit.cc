@@ -25,7 +25,8 @@ void emit_array(std::ostringstream &out, const char *type, const char *name, con
 }  // namespace
 
 std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &layout,
-                        const std::vector<RuleOutput> &rules, int quoted_body_rule) {
+                        const std::vector<RuleOutput> &rules, int quoted_body_rule,
+                        const std::vector<bool> &reads_quote) {
   const long k = dfa.class_count;
   const long rows_with_entries = layout.skip_end;
   const long end_of_buffer = (layout.jam + 1) * k;
@@ -63,6 +64,12 @@ std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &la
   accept.push_back(0);
   out << "// Indexed by row / kScanClasses: the rule a state accepts, 0 for none.\n";
   emit_array(out, "unsigned char", "yy_accept", accept);
+
+  std::vector<int> quote;
+  for (int s : layout.order) quote.push_back(reads_quote[s] ? 1 : 0);
+  quote.push_back(0);
+  out << "// Indexed by row / kScanClasses: 1 when a state can still read a double quote.\n";
+  emit_array(out, "unsigned char", "yy_reads_quote", quote);
 
   std::vector<long> next;
   for (long p = 0; p < rows_with_entries; ++p) {

@@ -83,7 +83,8 @@ int main(int argc, char **argv) {
     scangen::check_classes(nfa, classes);
     scangen::Dfa dfa = scangen::minimise_dfa(scangen::build_dfa(nfa, classes));
     scangen::Layout layout = scangen::lay_out(dfa, classes);
-    std::string text = scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule());
+    std::vector<bool> reads_quote = scangen::states_reading(dfa, classes.of['"']);
+    std::string text = scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule(), reads_quote);
 
     std::ofstream out(argv[1], std::ios::binary);
     out << text;

@@ -109,6 +109,9 @@ struct Match {
 };
 Match longest_match(const Dfa &dfa, const Classes &classes, int start_state, std::string_view text);
 
+// For each state, whether some path from it still reads a byte of class k.
+std::vector<bool> states_reading(const Dfa &dfa, int k);
+
 // --- layout and output ---------------------------------------------------
 // States in the order the matcher relies on: live accepting, live not
 // accepting, skip (a self-loop on everything but one byte), terminal
@@ -130,7 +133,9 @@ struct RuleOutput {
   std::string action;  // the enumerator's name
   int token;
 };
+// reads_quote: states_reading for the double quote's class.
 std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &layout,
-                        const std::vector<RuleOutput> &rules, int quoted_body_rule);
+                        const std::vector<RuleOutput> &rules, int quoted_body_rule,
+                        const std::vector<bool> &reads_quote);
 
 }  // namespace scangen
