@@ -11,7 +11,7 @@ namespace {
 
 constexpr int start_code(ScanStartState s) { return 1 + 2 * s; }
 
-inline int accepted(yy_state_t row) { return yy_accept[row / kScanClasses]; }
+inline int accepted(yy_state_t row) { return yy_accept[row]; }
 
 int end_of_input(char *token_start) {
   yytext = yy_c_buf_p = token_start;
@@ -128,6 +128,11 @@ int yylex(void) {
           ++cp;
         } while (s < kScanLiveEnd);
       }
+      if (s == kScanJam) {
+        s = last_s;
+        cp = last_p;
+        goto decide;
+      }
       if (s >= kScanSkipEnd) break;
       // A skip state: everything but one byte (and the end mark) loops.
       char *end = yy_current_buffer->chars + yy_n_chars;
@@ -187,10 +192,7 @@ int yylex(void) {
       }
     }
 
-    if (s == kScanJam) {
-      s = last_s;
-      cp = last_p;
-    }
+  decide:
     rule = accepted(s);
     if (rule == 0) {
       cp = last_p;

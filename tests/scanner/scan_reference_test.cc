@@ -24,7 +24,7 @@ Tokens reference_scan(const std::string &text) {
     int rule = 0;
     size_t length = 0;
     for (size_t i = pos;; ++i) {
-      if (int r = yy_accept[s / kScanClasses]) {
+      if (int r = yy_accept[s]) {
         rule = r;
         length = i - pos;
       }

@@ -59,11 +59,11 @@ std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &la
   std::vector<int> ec(classes.of.begin(), classes.of.end());
   emit_array(out, "unsigned char", "yy_ec", ec);
 
-  std::vector<int> accept;
-  for (int s : layout.order) accept.push_back(dfa.states[s].accept);
-  accept.push_back(0);
-  out << "// Indexed by row / kScanClasses: the rule a state accepts, 0 for none.\n";
-  emit_array(out, "unsigned char", "yy_accept", accept);
+  // Indexed by the row itself, so that the matcher needs no division.
+  std::vector<int> accept((layout.jam + 1) * k);
+  for (size_t p = 0; p < layout.order.size(); ++p) accept[p * k] = dfa.states[layout.order[p]].accept;
+  out << "// Indexed by row: the rule a state accepts, 0 for none.\n";
+  emit_array(out, "unsigned char", "yy_accept", accept, static_cast<int>(k));
 
   std::vector<int> quote;
   for (int s : layout.order) quote.push_back(reads_quote[s] ? 1 : 0);
