@@ -66,7 +66,9 @@ static inline double scan_real_value(const char *text) {
     }
     if (scale >= -22 && scale <= 22) {
       // Signed before the one rounding step, as directed rounding needs.
-      double value = static_cast<double>(significand);
+      // From a signed integer: some compilers convert an unsigned one by a
+      // subtraction, which gives -0.0 for 0 when rounding downward.
+      double value = static_cast<double>(static_cast<int64_t>(significand));
       if (negative) value = -value;
       return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
     }
