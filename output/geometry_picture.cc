@@ -291,13 +291,25 @@ Box left_aligned_box(std::string_view text, Point baseline_start, double font) {
           baseline_start.y + font * 0.15};
 }
 
+// A view squeezed to a sliver along one axis crowds that axis' ticks: a
+// label that would touch the one before it is dropped, its tick kept.
+void add_tick(ViewLayout &vl, TickMark m) {
+  for (auto it = vl.ticks.rbegin(); it != vl.ticks.rend(); ++it) {
+    if (it->horizontal != m.horizontal || it->text.empty()) continue;
+    const Box &b = it->box;
+    if (overlap({b.x0 - kTickGap, b.y0, b.x1 + kTickGap, b.y1}, m.box)) m.text.clear();
+    break;
+  }
+  vl.ticks.push_back(m);
+}
+
 void lay_ticks(ViewLayout &vl, const AxisFrame &h, const AxisFrame &v) {
   for (double u : nice_ticks(h.lo, h.hi).values) {
     const Point p = vl.t.at(u, 0);
     const std::string text = svg::label(u);
     const Point at{p.x, vl.area.y1};
     const Point c{at.x, at.y + kTickLength + kTickGap + kTickFont / 2};
-    vl.ticks.push_back({true, at, text, text_box(text, c, kTickFont)});
+    add_tick(vl, {true, at, text, text_box(text, c, kTickFont)});
   }
   for (double w : nice_ticks(v.lo, v.hi).values) {
     const Point p = vl.t.at(0, w);
@@ -307,7 +319,7 @@ void lay_ticks(ViewLayout &vl, const AxisFrame &h, const AxisFrame &v) {
     const double width = b.x1 - b.x0;
     b.x1 = at.x - kTickLength - kTickGap;
     b.x0 = b.x1 - width;
-    vl.ticks.push_back({false, at, text, b});
+    add_tick(vl, {false, at, text, b});
   }
 }
 
@@ -365,7 +377,8 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
 
   Obstacles obstacles;
   obstacles.boxes = {vl.title_box, vl.h_title_box, vl.v_title_box};
-  for (const TickMark &m : vl.ticks) obstacles.boxes.push_back(m.box);
+  for (const TickMark &m : vl.ticks)
+    if (!m.text.empty()) obstacles.boxes.push_back(m.box);
   obstacles.boxes.push_back({vl.area.x0, vl.area.y1 - 1, vl.area.x1, vl.area.y1 + kTickLength});
   obstacles.boxes.push_back({vl.area.x0 - kTickLength, vl.area.y0, vl.area.x0 + 1, vl.area.y1});
   for (const Probe &p : probes) vl.probes.push_back(project(p, *vl.spec, h, v, vl.t));
@@ -414,8 +427,13 @@ void line(svg::Writer &w, Point a, Point b, const char *ink, double width) {
 }
 
 void text_at(svg::Writer &w, Point p, std::string_view s, double font, const char *anchor,
-             const char *family = "monospace") {
-  w.start("text").attr("x", p.x).attr("y", p.y).attr("font-size", font);
+             const char *family = "monospace", const Box *box = nullptr) {
+  w.start("text");
+  if (box != nullptr) {
+    w.attr("data-kind", "tick").attr("data-x0", box->x0).attr("data-y0", box->y0);
+    w.attr("data-x1", box->x1).attr("data-y1", box->y1);
+  }
+  w.attr("x", p.x).attr("y", p.y).attr("font-size", font);
   w.attr("font-family", family).attr("text-anchor", anchor).attr("fill", kInk).text(s).end();
 }
 
@@ -448,10 +466,13 @@ void draw_axes(svg::Writer &w, const ViewLayout &vl) {
   for (const TickMark &m : vl.ticks) {
     if (m.horizontal) {
       line(w, m.at, {m.at.x, m.at.y + kTickLength}, kInk, 1);
-      text_at(w, {m.at.x, m.box.y1 - 1.5}, m.text, kTickFont, "middle");
+      if (!m.text.empty())
+        text_at(w, {m.at.x, m.box.y1 - 1.5}, m.text, kTickFont, "middle", "monospace", &m.box);
     } else {
       line(w, m.at, {m.at.x - kTickLength, m.at.y}, kInk, 1);
-      text_at(w, {m.box.x1, m.at.y + kTickFont * 0.36}, m.text, kTickFont, "end");
+      if (!m.text.empty())
+        text_at(w, {m.box.x1, m.at.y + kTickFont * 0.36}, m.text, kTickFont, "end", "monospace",
+                &m.box);
     }
   }
   text_at(w, {vl.h_title_box.x0, vl.h_title_box.y1 - kAxisFont * 0.15}, kAxisName[vl.spec->h],
@@ -658,7 +679,10 @@ std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame,
                 plural(c.ntissue, "tissue type", "tissue types") + "; numbered in file order");
   out.push_back("Time gates: " + std::to_string(c.ngates) + " of width " +
                 svg::label(c.gate_width) + " from " + svg::label(c.start_time));
-  const std::string seg = svg::sanitize(c.seg_file);
+  // A tab or line end would not show, or break the line: shown as U+FFFD too.
+  std::string seg = svg::sanitize(c.seg_file);
+  for (std::size_t at; (at = seg.find_first_of("\t\n\r")) != std::string::npos;)
+    seg.replace(at, 1, "\xEF\xBF\xBD");
   std::vector<std::string> seg_lines = wrap("Segmentation file: " + (seg.empty() ? "none" : seg));
   out.insert(out.end(), seg_lines.begin(), seg_lines.end());
 

@@ -169,7 +169,8 @@ void expect_agrees_with_record(const Facts &facts, const SimConfig &c) {
 }
 
 void expect_labels_apart(const Facts &facts) {
-  const auto labels = facts.of("label");
+  auto labels = facts.of("label");
+  for (const auto &t : facts.of("tick")) labels.push_back(t);
   for (std::size_t i = 0; i < labels.size(); ++i)
     for (std::size_t j = i + 1; j < labels.size(); ++j) {
       const auto &a = labels[i], &b = labels[j];
@@ -179,7 +180,8 @@ void expect_labels_apart(const Facts &facts) {
                          number(b[5]) <= number(a[3]) + kPixelTolerance ||
                          number(a[6]) <= number(b[4]) + kPixelTolerance ||
                          number(b[6]) <= number(a[4]) + kPixelTolerance;
-      EXPECT_TRUE(apart) << a[1] << ": labels " << a[2] << " and " << b[2] << " overlap";
+      EXPECT_TRUE(apart) << a[1] << ": " << a[0] << " " << a[2] << " and " << b[0] << " " << b[2]
+                         << " overlap";
     }
 }
 

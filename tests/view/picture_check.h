@@ -29,7 +29,7 @@ Facts read_facts(const std::filesystem::path &svg);
 
 // Adds a gtest failure for every disagreement between picture and record.
 void expect_agrees_with_record(const Facts &facts, const SimConfig &c);
-// Labels of one view neither overlap each other nor go missing unless allowed.
+// No two labels or tick labels of one view overlap.
 void expect_labels_apart(const Facts &facts);
 // rsvg-convert turns the picture into a PNG without a complaint.
 void expect_renders(const std::filesystem::path &svg);

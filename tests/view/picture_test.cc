@@ -167,6 +167,13 @@ const PictureCase kPictures[] = {
      {"No drawable extent along x, y, z: the frame drawn dashed there is a nominal one, reaching "
       "the sources and detectors"},
      true},
+    {"sliver_of_a_volume",  // the x-y view is a hair wide: its x ticks crowd
+     [](SimConfig &c) {
+       typical(c);
+       c.nyvox = 1000000;
+     },
+     {},
+     true},
     {"small_voxels",
      [](SimConfig &c) {
        typical(c);
@@ -181,9 +188,10 @@ const PictureCase kPictures[] = {
     {"segmentation_name_of_any_bytes",
      [](SimConfig &c) {
        typical(c);
-       std::strcpy(c.seg_file, "a&b<c>\"d\x01\xff\xc3\xa9\x7f]]>");
+       std::strcpy(c.seg_file, "a&b<c>\"d\x01\xff\xc3\xa9\x7f]]>\t\n\r.");
      },
-     {"Segmentation file: a&b<c>\"d" + kFFFD + kFFFD + "\xc3\xa9\x7f]]>"},
+     {"Segmentation file: a&b<c>\"d" + kFFFD + kFFFD + "\xc3\xa9\x7f]]>" + kFFFD + kFFFD +
+      kFFFD + "."},
      true},
     {"longest_segmentation_name",
      [](SimConfig &c) {

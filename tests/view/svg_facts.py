@@ -65,8 +65,8 @@ def main(path):
                         out.append(" ".join(["toward", name, kind, e.get("data-index")]))
                     elif role == "away-from-viewer":
                         out.append(" ".join(["away", name, kind, e.get("data-index")]))
-            elif kind == "label":
-                out.append(" ".join(["label", name, e.get("data-for")] +
+            elif kind in ("label", "tick"):
+                out.append(" ".join([kind, name, e.get("data-for", "-")] +
                                     [e.get(a) for a in ("data-x0", "data-y0", "data-x1", "data-y1")]))
     for caption in root.iter(SVG + "g"):
         if caption.get("data-kind") == "caption":
