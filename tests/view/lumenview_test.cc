@@ -167,7 +167,8 @@ const std::pair<const char *, std::string> kRejected[] = {
     {"incomplete tissue block", std::string(kValid) + "tissue { mus 1 }\n"},
     {"rejected detector", std::string(kValid) + "detector { pos [1 1 1] }\n"},
     {"rejected source", std::string(kValid) + "source { pos [1 1 1] }\n"},
-    {"warnings, then an error", "set_flag gen_twopt 0\nfreq 20000\ntissue { mus 0 mua 0 g 2 n 1 }\n"},
+    {"warnings, then an error",
+     "set_flag gen_twopt 0\nfreq 20000\ntissue { mus 0 mua 0 g 2 n 1 }\n"},
 };
 
 TEST(LumenviewCommandLine, RejectsWhatLumenprepRejectsWithTheSameMessages) {
@@ -227,7 +228,7 @@ TEST(LumenviewExamples, EachPictureIsSoundAndTrueToItsRecord) {
     ASSERT_EQ(to_file.status, prep.status);
     if (prep.status != 0) continue;  // an example of a rejected file: nothing to draw
     const Outcome to_stdout = lumenview(dir, {name});
-    EXPECT_EQ(to_stdout.out, read_file(dir / "pic.svg")) << "standard output holds more than the picture";
+    EXPECT_EQ(to_stdout.out, read_file(dir / "pic.svg")) << "more than the picture on stdout";
 
     const Facts facts = read_facts(dir / "pic.svg");
     ASSERT_TRUE(facts.well_formed);
@@ -270,7 +271,8 @@ TEST(LumenviewExamples, DocumentedPictureIsTheProgramsOwn) {
   const Outcome r = lumenview(dir, {(fs::path(EXAMPLES_DIR) / "typical.cfg").string()});
   ASSERT_EQ(r.status, 0);
   EXPECT_TRUE(r.out == read_file(fs::path(DOCS_DIR) / "typical.svg"))
-      << "docs/typical.svg is out of date: build/lumenview -o docs/typical.svg examples/typical.cfg";
+      << "docs/typical.svg is out of date: "
+         "build/lumenview -o docs/typical.svg examples/typical.cfg";
 }
 
 }  // namespace
