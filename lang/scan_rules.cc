@@ -79,7 +79,7 @@ const ScanRule kScanRules[] = {
     {57, kInAll, X, R"(\=)", ACT_SKIP, 0},
     {58, kInAll, X, R"(\;[^\n]*)", ACT_SKIP, 0},
     {59, kInAll, X, R"({blank}+)", ACT_SKIP, 0},
-    {60, kInAll, X, R"(\n)", ACT_NEWLINE, 0},
+    {60, kInAll, X, R"({newline})", ACT_NEWLINE, 0},
     {61, kInAll, X, R"([^\n])", ACT_UNRECOGNIZED, 0},
 };
 const int kScanRuleCount = sizeof kScanRules / sizeof kScanRules[0];
