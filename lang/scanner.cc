@@ -11,7 +11,10 @@ namespace {
 
 constexpr int start_code(ScanStartState s) { return 1 + 2 * s; }
 
-inline int accepted(yy_state_t row) { return yy_accept[row]; }
+// States are rows of yy_nxt; held in a full register while matching.
+using Row = size_t;
+
+inline int accepted(Row row) { return yy_accept[row]; }
 
 int end_of_input(char *token_start) {
   yytext = yy_c_buf_p = token_start;
@@ -84,7 +87,7 @@ int yylex(void) {
   int start = (yy_start - 1) >> 1;
   for (;;) {
     char *bp = cp;
-    yy_state_t s, last_s;
+    Row s, last_s;
     char *last_p;
     int rule;
 
@@ -103,7 +106,7 @@ int yylex(void) {
       // leads to a state that reads none: the quoted body is longer.
       if (quoted_length >= 2) {
         unsigned char c = yy_ec[static_cast<unsigned char>(*bp)];
-        yy_state_t first = yy_nxt[size_t{yy_entry[SCAN_INITIAL]} + c];
+        Row first = yy_nxt[Row{yy_entry[SCAN_INITIAL]} + c];
         if (c != 0 && !yy_reads_quote[first / kScanClasses]) {
           rule = kScanQuotedBodyRule;
           cp = bp + quoted_length;
@@ -124,7 +127,7 @@ int yylex(void) {
             last_s = s;
             last_p = cp;
           }
-          s = yy_nxt[size_t{s} + yy_ec[static_cast<unsigned char>(*cp)]];
+          s = yy_nxt[s + yy_ec[static_cast<unsigned char>(*cp)]];
           ++cp;
         } while (s < kScanLiveEnd);
       }
@@ -143,13 +146,13 @@ int yylex(void) {
         last_s = s;
         last_p = cp;
       }
-      s = yy_nxt[size_t{s} + yy_ec[static_cast<unsigned char>(*cp)]];
+      s = yy_nxt[s + yy_ec[static_cast<unsigned char>(*cp)]];
       ++cp;
     }
 
     if (s >= kScanEndOfBuffer) {
       // The end mark, or a NUL of the data: s tells the state it was read in.
-      yy_state_t before = static_cast<yy_state_t>(s - kScanEndOfBuffer);
+      Row before = s - kScanEndOfBuffer;
       ScanBuffer *b = yy_current_buffer;
       if (b->status == SB_NEW) {
         yy_n_chars = b->n_chars;
@@ -162,7 +165,7 @@ int yylex(void) {
           last_s = before;
           last_p = cp;
         }
-        yy_state_t t = yy_nxt[before + kScanDataNulClass];
+        Row t = yy_nxt[before + kScanDataNulClass];
         if (t != kScanJam) {
           s = t;
           ++cp;
