@@ -5,6 +5,7 @@
 # and every hidden symbol is made local, so that lexmod.o exports exactly
 # the interface of lexmod.h and needs nothing but the C library.
 set(SCAN_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/lang/scan_tables.h)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated/lang)
 add_custom_command(
   OUTPUT ${SCAN_TABLES}
   COMMAND scangen ${SCAN_TABLES}
