@@ -121,7 +121,8 @@ int yylex(void) {
 
   match:
     for (;;) {
-      while (s < kScanLiveEnd) {
+      // After a skip or a NUL, s may stop the loop before its first step.
+      if (s < kScanLiveEnd) {
         do {
           if (s < kScanLiveAcceptingEnd) {
             last_s = s;
