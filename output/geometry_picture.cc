@@ -102,14 +102,14 @@ struct AxisFrame {
   double sub_lo, sub_hi;
 };
 
-struct ViewSpec {
+struct ViewAxes {
   const char *name;
   int h, v;    // axes drawn to the right and up
   int depth;   // the axis along the line of sight
   int toward;  // +1 when the depth axis points at the viewer
 };
 // Right-handed: x × y = z comes out of the page, x × z = -y, y × z = x.
-constexpr std::array<ViewSpec, 3> kViews = {{
+constexpr std::array<ViewAxes, 3> kViews = {{
     {"x-y", X, Y, Z, +1},
     {"x-z", X, Z, Y, -1},
     {"y-z", Y, Z, X, +1},
@@ -140,7 +140,7 @@ struct TickMark {
 };
 
 struct ViewLayout {
-  const ViewSpec *spec;
+  const ViewAxes *def;
   Box slot;
   Box area;  // the drawn stretch of both axes
   Transform t;
@@ -323,10 +323,10 @@ void lay_ticks(ViewLayout &vl, const AxisFrame &h, const AxisFrame &v) {
   }
 }
 
-ProbeView project(const Probe &p, const ViewSpec &spec, const AxisFrame &h, const AxisFrame &v,
+ProbeView project(const Probe &p, const ViewAxes &def, const AxisFrame &h, const AxisFrame &v,
                   const Transform &t) {
   ProbeView pv{&p, Shown::in, {0, 0}, 0.0, false, {0, 0}, {0, 0}, 0};
-  double u = coord(p.pos, spec.h), w = coord(p.pos, spec.v);
+  double u = coord(p.pos, def.h), w = coord(p.pos, def.v);
   if (std::isnan(u) || std::isnan(w)) {
     pv.shown = Shown::none;
     return pv;
@@ -340,8 +340,8 @@ ProbeView project(const Probe &p, const ViewSpec &spec, const AxisFrame &h, cons
   if (pv.shown == Shown::in && p.radius > 0)
     pv.circle_px = std::min(p.radius * t.scale, kCircleMax);
   if (!p.source) return pv;
-  const double du = coord(p.dir, spec.h), dv = coord(p.dir, spec.v);
-  const double dd = coord(p.dir, spec.depth) * spec.toward;
+  const double du = coord(p.dir, def.h), dv = coord(p.dir, def.v);
+  const double dd = coord(p.dir, def.depth) * def.toward;
   if (!std::isfinite(du) || !std::isfinite(dv) || !std::isfinite(dd)) return pv;
   const double inplane = std::hypot(du, dv);
   if (inplane >= kArrowMinInPlane) {
@@ -360,20 +360,20 @@ ProbeView project(const Probe &p, const ViewSpec &spec, const AxisFrame &h, cons
 ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
                     const std::vector<Probe> &probes) {
   ViewLayout vl{};
-  vl.spec = &kViews[index];
-  const AxisFrame &h = axes[vl.spec->h], &v = axes[vl.spec->v];
+  vl.def = &kViews[index];
+  const AxisFrame &h = axes[vl.def->h], &v = axes[vl.def->v];
   const double sx = kCanvasMargin + index * kSlotWidth, sy = kCanvasMargin;
   vl.slot = {sx, sy, sx + kSlotWidth, sy + kSlotHeight};
   const Box plot{sx + kPlotLeft, sy + kPlotTop, sx + kPlotLeft + kPlot, sy + kPlotTop + kPlot};
   vl.t = fit(h, v, plot, vl.area);
   lay_ticks(vl, h, v);
 
-  const std::string title = std::string(vl.spec->name) + " view";
+  const std::string title = std::string(vl.def->name) + " view";
   vl.title_box = text_box(title, {(plot.x0 + plot.x1) / 2, sy + 8 + kTitleFont / 2}, kTitleFont);
   vl.h_title_box =
-      left_aligned_box(kAxisName[vl.spec->h], {vl.area.x1 + 8, vl.area.y1 + 4}, kAxisFont);
+      left_aligned_box(kAxisName[vl.def->h], {vl.area.x1 + 8, vl.area.y1 + 4}, kAxisFont);
   vl.v_title_box =
-      left_aligned_box(kAxisName[vl.spec->v], {vl.area.x0 - 4, vl.area.y0 - 8}, kAxisFont);
+      left_aligned_box(kAxisName[vl.def->v], {vl.area.x0 - 4, vl.area.y0 - 8}, kAxisFont);
 
   Obstacles obstacles;
   obstacles.boxes = {vl.title_box, vl.h_title_box, vl.v_title_box};
@@ -381,7 +381,7 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
     if (!m.text.empty()) obstacles.boxes.push_back(m.box);
   obstacles.boxes.push_back({vl.area.x0, vl.area.y1 - 1, vl.area.x1, vl.area.y1 + kTickLength});
   obstacles.boxes.push_back({vl.area.x0 - kTickLength, vl.area.y0, vl.area.x0 + 1, vl.area.y1});
-  for (const Probe &p : probes) vl.probes.push_back(project(p, *vl.spec, h, v, vl.t));
+  for (const Probe &p : probes) vl.probes.push_back(project(p, *vl.def, h, v, vl.t));
   for (std::size_t i = 0; i < vl.probes.size(); ++i) {
     const ProbeView &pv = vl.probes[i];
     if (pv.shown == Shown::none) continue;
@@ -475,9 +475,9 @@ void draw_axes(svg::Writer &w, const ViewLayout &vl) {
                 &m.box);
     }
   }
-  text_at(w, {vl.h_title_box.x0, vl.h_title_box.y1 - kAxisFont * 0.15}, kAxisName[vl.spec->h],
+  text_at(w, {vl.h_title_box.x0, vl.h_title_box.y1 - kAxisFont * 0.15}, kAxisName[vl.def->h],
           kAxisFont, "start", "sans-serif");
-  text_at(w, {vl.v_title_box.x0, vl.v_title_box.y1 - kAxisFont * 0.15}, kAxisName[vl.spec->v],
+  text_at(w, {vl.v_title_box.x0, vl.v_title_box.y1 - kAxisFont * 0.15}, kAxisName[vl.def->v],
           kAxisFont, "start", "sans-serif");
   w.end();
 }
@@ -496,7 +496,7 @@ void draw_arrow(svg::Writer &w, const ProbeView &pv, const char *ink) {
   w.start("polygon").attr("data-role", "direction").attr("points", points).attr("fill", ink).end();
 }
 
-void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewSpec &spec) {
+void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewAxes &def) {
   const Probe &p = *pv.probe;
   w.start("g").attr("data-kind", p.source ? "source" : "detector").attr("data-index", p.index);
   data_number(w, "data-x", p.pos.x);
@@ -515,7 +515,7 @@ void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewSpec &spec) {
     if (pv.circle_px > 0) {
       w.start("circle").attr("data-role", "radius").attr("cx", pv.at.x).attr("cy", pv.at.y);
       w.attr("r", pv.circle_px).attr("fill", "none").attr("stroke", ink).attr("stroke-width", 1.5);
-      w.attr("clip-path", std::string("url(#clip-") + spec.name + ")").end();
+      w.attr("clip-path", std::string("url(#clip-") + def.name + ")").end();
     }
     w.start("circle").attr("data-role", "marker").attr("cx", pv.at.x).attr("cy", pv.at.y);
     w.attr("r", p.source ? kMarkerRadius : kCentreRadius);
@@ -584,18 +584,18 @@ void draw_labels(svg::Writer &w, const ViewLayout &vl) {
 }
 
 void draw_view(svg::Writer &w, const ViewLayout &vl, const std::array<AxisFrame, 3> &axes) {
-  const AxisFrame &h = axes[vl.spec->h], &v = axes[vl.spec->v];
-  w.start("g").attr("data-view", vl.spec->name);
-  w.attr("data-h", kAxisName[vl.spec->h]).attr("data-v", kAxisName[vl.spec->v]);
+  const AxisFrame &h = axes[vl.def->h], &v = axes[vl.def->v];
+  w.start("g").attr("data-view", vl.def->name);
+  w.attr("data-h", kAxisName[vl.def->h]).attr("data-v", kAxisName[vl.def->v]);
   w.attr("data-px0", svg::exact(vl.t.px0)).attr("data-py0", svg::exact(vl.t.py0));
   w.attr("data-scale", svg::exact(vl.t.scale));
   text_at(w, {(vl.title_box.x0 + vl.title_box.x1) / 2, vl.title_box.y1 - kTitleFont * 0.15},
-          std::string(vl.spec->name) + " view", kTitleFont, "middle", "sans-serif");
-  w.start("g").attr("clip-path", std::string("url(#clip-") + vl.spec->name + ")");
+          std::string(vl.def->name) + " view", kTitleFont, "middle", "sans-serif");
+  w.start("g").attr("clip-path", std::string("url(#clip-") + vl.def->name + ")");
   draw_frame(w, vl, h, v);
   w.end();
   draw_axes(w, vl);
-  for (const ProbeView &pv : vl.probes) draw_probe(w, pv, *vl.spec);
+  for (const ProbeView &pv : vl.probes) draw_probe(w, pv, *vl.def);
   draw_labels(w, vl);
   w.end();
 }
@@ -873,7 +873,7 @@ std::string geometry_picture(const SimConfig &c) {
   w.start("title").text("Geometry of the run: image volume, sources and detectors").end();
   w.start("defs");
   for (const ViewLayout &vl : views) {
-    w.start("clipPath").attr("id", std::string("clip-") + vl.spec->name);
+    w.start("clipPath").attr("id", std::string("clip-") + vl.def->name);
     w.start("rect").attr("x", vl.area.x0).attr("y", vl.area.y0);
     w.attr("width", vl.area.x1 - vl.area.x0).attr("height", vl.area.y1 - vl.area.y0).end();
     w.end();
