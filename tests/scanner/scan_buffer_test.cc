@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 
@@ -208,8 +207,9 @@ TEST(Growth, StaysWithinTheIntRange) {
 }
 
 // Inputs on which re-reading the pending text, per token or per refill,
-// would take minutes instead of milliseconds.
-TEST(Linear, LongLinesLongTokensAndNulsCostTimeInProportion) {
+// would take minutes instead of milliseconds (the cost itself is shown by
+// the shape benchmarks); here they must come out whole and right.
+TEST(LargeInput, LongLinesLongTokensAndNulsScanWhole) {
   struct Case {
     const char *name;
     std::string text;
@@ -226,15 +226,12 @@ TEST(Linear, LongLinesLongTokensAndNulsCostTimeInProportion) {
   };
   for (const Case &c : cases) {
     reset_scanner();
-    auto begin = std::chrono::steady_clock::now();
     FILE *f = file_with(c.text);
     yyrestart(f);
     size_t tokens = 0;
     while (yylex() != 0) ++tokens;
     std::fclose(f);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(tokens, c.tokens) << c.name;
-    EXPECT_LT(seconds, 10.0) << c.name;
   }
   reset_scanner();
 }

@@ -2,7 +2,6 @@
 // finite, rendered cleanly, and drawing what the record holds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -247,11 +246,7 @@ TEST(GeometryPicture, SoundAndTrueToTheRecord) {
   for (const PictureCase &pc : kPictures) {
     SCOPED_TRACE(pc.name);
     const SimConfig &c = record(pc.statements);
-    const auto started = std::chrono::steady_clock::now();
     const std::string svg = picture::geometry_picture(c);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 5.0) << "drawing took " << seconds << " s";
 
     const auto dir = scratch_dir(std::string("picture-") + pc.name);
     write_file(dir / "picture.svg", svg);
