@@ -9,26 +9,13 @@
 #include "model/derive.h"
 #include "model/registration.h"
 #include "model/sim_config.h"
+#include "tests/support/record.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The record of the typical file after its parse: 10 x 10 x 10 voxels of
-// size 1, one tissue type, a source at (1, 2, 0), a detector at (5, 5, 0).
-void typical(SimConfig &c) {
-  std::memset(&c, 0, sizeof c);
-  cur_config = &c;
-  init_config();
-  c.freq = 100.0;
-  c.gate_width = 1e-10;
-  c.ngates = 5;
-  c.xstep = 1.0;
-  c.nxvox = c.nyvox = c.nzvox = 10;
-  add_tissue(10.0, 0.01, 0.9, 1.37);
-  ASSERT_EQ(add_source({1, 2, 0}, {0, 0, 2}, 0.0, 0.0), nullptr);
-  ASSERT_EQ(add_detector({5, 5, 0}, {0, 0, 0}, 1.0, 1.0), nullptr);
-}
+constexpr auto typical = typical_record;
 
 void add_valid_tissues(SimConfig &c, int count) {
   cur_config = &c;

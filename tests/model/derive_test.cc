@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/sim_config.h"
+#include "tests/support/record.h"
 
 namespace {
 
@@ -13,15 +14,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-class Derive : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(&config, 0, sizeof config);
-    cur_config = &config;
-    init_config();
-  }
-  SimConfig config;
-};
+using Derive = FreshRecord;
 
 TEST_F(Derive, FrequencyBecomesHertz) {
   config.freq = 100.0;

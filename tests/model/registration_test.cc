@@ -1,4 +1,5 @@
 #include "model/registration.h"
+#include "tests/support/record.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ constexpr Vec3 kAt{1.0, 2.0, 3.0};
 constexpr Vec3 kUp{0.0, 0.0, 1.0};
 constexpr double kHalfPi = 1.5707963267948966;
 
-class Registration : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(&config, 0, sizeof config);
-    cur_config = &config;
-    init_config();
-  }
-  SimConfig config;
-};
+using Registration = FreshRecord;
 
 enum class Kind { Detector, Source };
 

@@ -1,4 +1,5 @@
 #include "model/sim_config.h"
+#include "tests/support/record.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@ namespace {
 static_assert(std::is_trivially_copyable_v<SimConfig> && std::is_standard_layout_v<SimConfig>,
               "the record is cleared by filling it with zero bytes");
 
-class InitConfig : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::memset(&config, 0, sizeof config);
-    cur_config = &config;
-    init_config();
-  }
-  SimConfig config;
-};
+using InitConfig = FreshRecord;
 
 TEST_F(InitConfig, InstallsScalarDefaults) {
   EXPECT_EQ(config.c0, 299792458000.0);

@@ -13,26 +13,11 @@
 
 #include "model/derive.h"
 #include "model/registration.h"
+#include "tests/support/record.h"
 
 namespace {
 
-// The completed record of the typical file with 1000 photons.
-void example(SimConfig &c) {
-  std::memset(&c, 0, sizeof c);
-  cur_config = &c;
-  init_config();
-  c.nphotons = 1000;
-  c.seed = 17;
-  std::strcpy(c.seg_file, "head.bin");
-  c.freq = 100.0;
-  c.gate_width = 1e-10;
-  c.ngates = 5;
-  c.xstep = 1.0;
-  c.nxvox = c.nyvox = c.nzvox = 10;
-  add_tissue(10.0, 0.01, 0.9, 1.37);
-  ASSERT_EQ(add_source({1, 2, 0}, {0, 0, 2}, 0.0, 0.0), nullptr);
-  ASSERT_EQ(add_detector({5, 5, 0}, {0, 0, 0}, 1.0, 1.0), nullptr);
-}
+constexpr auto example = typical_record;
 
 const std::string kHead =
     "1000\n"
