@@ -27,6 +27,11 @@ target_compile_options(lexmod_objects PRIVATE
   -fvisibility=hidden -fvisibility-inlines-hidden
   -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 set_target_properties(lexmod_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# UBSan's function check (clang) puts C++ type information into the object,
+# which a plain C program cannot link.
+if(LUMENPREP_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(lexmod_objects PRIVATE -fno-sanitize=function)
+endif()
 target_link_libraries(lexmod_objects PRIVATE scan_tables_header)
 
 set(LEXMOD_OBJECT ${CMAKE_BINARY_DIR}/lexmod.o)
