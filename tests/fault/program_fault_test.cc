@@ -44,14 +44,17 @@ std::string slurp(const std::string &path) {
 Outcome run(const std::string &dir, const std::vector<std::string> &args, Stdout where, rlim_t file_limit = 0) {
   const std::string out = dir + "/.stdout", err = dir + "/.stderr";
   int gone[2];
-  if (where == Stdout::kReaderGone && pipe(gone) != 0) return {};
+  if (where == Stdout::kReaderGone) {
+    if (pipe(gone) != 0) return {};
+    // No process may hold the read end, or an early write could succeed.
+    close(gone[0]);
+  }
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(e, STDERR_FILENO);
     if (where == Stdout::kReaderGone) {
-      close(gone[0]);
       dup2(gone[1], STDOUT_FILENO);
       std::signal(SIGPIPE, SIG_IGN);  // a write then fails with EPIPE
     } else {
@@ -68,10 +71,7 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, Stdout
     execv(LUMENPREP_PROGRAM, argv.data());
     _exit(127);
   }
-  if (where == Stdout::kReaderGone) {
-    close(gone[0]);
-    close(gone[1]);
-  }
+  if (where == Stdout::kReaderGone) close(gone[1]);
   Outcome r;
   int status = 0;
   waitpid(pid, &status, 0);

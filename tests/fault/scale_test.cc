@@ -1,11 +1,10 @@
 // The scanner on inputs far larger than usual: tokens, values, line counts,
 // reports and buffer growth as the literal scanner and its buffer would
-// give them (reference model), and a cost that grows linearly with the
-// input for every shape that a literal design scans in quadratic time.
+// give them (reference model), on the shapes that a literal design scans in
+// quadratic time (their cost is measured by bench/shapes_bench).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -125,49 +124,6 @@ TEST_P(LargeInput, ScansAsTheLiteralScanner) {
   host::scan_to_end(from_memory);
   yy_delete_buffer(m);
   host::expect_same(from_memory, want.events);
-}
-
-enum class Source { kStream, kMemory };
-
-double seconds_to_scan(const std::string &text, Source source) {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    FILE *f = nullptr;
-    ScanBuffer *b = nullptr;
-    if (source == Source::kStream) {
-      b = yy_create_buffer(nullptr, static_cast<int>(kScannerBuffer));
-      host::enter_state(b, ref::kInitial);
-      f = chunked::open(text);
-      yyrestart(f);
-    } else {
-      b = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
-      host::enter_state(b, ref::kInitial);
-    }
-    host::reports = nullptr;
-    const auto start = std::chrono::steady_clock::now();
-    while (yylex() != 0) {
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-    yy_delete_buffer(b);
-    if (f) std::fclose(f);
-  }
-  return best;
-}
-
-// Eight times the text may cost at most about eight times the time; a
-// quadratic cost would be 64 times. The bound leaves room for noise.
-TEST_P(LargeInput, CostsLinearTime) {
-  constexpr size_t kSmall = size_t{1} << 20;
-  constexpr double kMaxRatio = 20;
-  const std::string small_text = GetParam().make(kSmall), large_text = GetParam().make(8 * kSmall);
-  for (Source source : {Source::kStream, Source::kMemory}) {
-    const double small = seconds_to_scan(small_text, source);
-    const double large = seconds_to_scan(large_text, source);
-    EXPECT_LT(large, kMaxRatio * std::max(small, 1e-3))
-        << (source == Source::kStream ? "stream" : "memory") << ": 1 MB " << small << " s, 8 MB " << large
-        << " s";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LargeInput, testing::ValuesIn(kShapes),
