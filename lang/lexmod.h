@@ -1,9 +1,45 @@
 /*
  * lexmod: the scanner of the lumenprep configuration language, as a
- * linkable object with a C interface.
+ * linkable object with a C interface (docs/lexmod.md has the full guide).
  *
  * The object provides the scanner (yylex), its input buffers and parsefile.
- * The program that links it provides yyparse, yylval and yyerror.
+ * The program that links it provides three things:
+ *   int yyparse(void);            called by parsefile, its result returned;
+ *   TokenValue yylval;            written by yylex for STRING, FLOAT, INTEGER;
+ *   void yyerror(const char *m);  called by yylex with "Unrecognized token"
+ *                                 for a stray character; scanning goes on.
+ *
+ * Ownership and lifetime:
+ *   - Every buffer made with yy_create_buffer, yy_scan_buffer, yy_scan_bytes
+ *     or yy_scan_string belongs to the caller, who frees it with
+ *     yy_delete_buffer.  The buffer the scanner makes for itself (first
+ *     yylex, or yyrestart with no current buffer) is the scanner's.
+ *   - yy_scan_buffer scans the caller's memory in place and writes into it;
+ *     that memory must stay alive and writable while the buffer is in use,
+ *     and is never freed by the scanner.
+ *   - yytext, and the sval of a STRING, point into the scanner's buffer and
+ *     hold the token only until the next call of yylex or of any buffer
+ *     operation: copy what you keep.
+ *   - No call is reentrant; all state is process-wide, on one thread.
+ *
+ * A minimal program that prints the tokens of a file:
+ *
+ *   #include "lexmod.h"
+ *   TokenValue yylval;
+ *   int yyparse(void) { return 0; }
+ *   void yyerror(const char *m) {
+ *     fprintf(stderr, "%s (line %d)\n", m, linenumber);
+ *   }
+ *   int main(int argc, char **argv) {
+ *     FILE *f = argc > 1 ? fopen(argv[1], "r") : NULL;
+ *     if (f == NULL) return 1;
+ *     yyrestart(f);
+ *     for (int t; (t = yylex()) != 0;)
+ *       printf("%d %s\n", t, yytext);
+ *     return 0;
+ *   }
+ *
+ * built with: cc tokens.c lexmod.o
  */
 #ifndef LUMENPREP_LEXMOD_H
 #define LUMENPREP_LEXMOD_H
