@@ -23,13 +23,15 @@ add_custom_command(OUTPUT ${LEXMOD_ARCHIVE}
 add_custom_target(lexmod_archive ALL DEPENDS ${LEXMOD_ARCHIVE})
 add_dependencies(lexmod_archive ${LEXMOD_OBJECT_TARGET})
 
-install(TARGETS lumenprep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumenprep lumenview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenprep.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES
     ${PROJECT_SOURCE_DIR}/README.md
     ${PROJECT_SOURCE_DIR}/docs/language.md
     ${PROJECT_SOURCE_DIR}/docs/input-file.md
     ${PROJECT_SOURCE_DIR}/docs/lexmod.md
+    ${PROJECT_SOURCE_DIR}/docs/geometry-picture.md
+    ${PROJECT_SOURCE_DIR}/docs/typical.svg
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

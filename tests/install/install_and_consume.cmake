@@ -35,6 +35,7 @@ run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
 
 foreach(path
     ${BINDIR}/lumenprep
+    ${BINDIR}/lumenview
     ${MANDIR}/man1/lumenprep.1
     ${LIBDIR}/lexmod.o
     ${LIBDIR}/liblexmod.a
@@ -45,6 +46,7 @@ foreach(path
     ${DOCDIR}/language.md
     ${DOCDIR}/input-file.md
     ${DOCDIR}/lexmod.md
+    ${DOCDIR}/geometry-picture.md
     ${DOCDIR}/examples/head.cfg
     ${DOCDIR}/examples/typical.cfg
     ${DOCDIR}/examples/lexmod-tokens/tokens.c
