@@ -7,18 +7,28 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-// atoi's value, but a magnitude beyond 32 bits saturates instead of
-// overflowing.
-static inline int32_t scan_integer_value(const char *text) {
+// The value of a decimal digit, or above 9 for any other byte.
+static inline unsigned scan_digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// atoi's value of a run of integer characters ([0-9+-]) of the given
+// length, but a magnitude beyond 32 bits saturates instead of overflowing.
+static inline int32_t scan_integer_value(const char *text, int length) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
-  const long long limit = negative ? 2147483648LL : 2147483647LL;
-  long long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t value = 0;
+  unsigned d;
+  // Nineteen digits fit in 64 bits: only a longer run is checked per digit.
+  if (length <= 19) {
+    for (; (d = scan_digit(*text)) <= 9; ++text) value = value * 10 + d;
     if (value > limit) value = limit;
+  } else {
+    for (; (d = scan_digit(*text)) <= 9; ++text) {
+      value = value * 10 + d;
+      if (value > limit) value = limit;
+    }
   }
-  return static_cast<int32_t>(negative ? -value : value);
+  return static_cast<int32_t>(negative ? 0 - value : value);
 }
 
 // strtod's value of a run of real characters ([0-9+-.eE]).  A short decimal
@@ -31,36 +41,34 @@ static inline double scan_real_value(const char *text) {
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr uint64_t kExact = 1ull << 53;
+  constexpr long kMaxDigits = 19;  // no wrap-around in 64 bits
+  // The decimal point strtod looks for is the locale's.
+  const char *decimal_point = nl_langinfo(RADIXCHAR);
+  const bool c_point = decimal_point[0] == '.' && decimal_point[1] == 0;
   const char *p = text;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   uint64_t significand = 0;
-  int digits = 0, scale = 0;
-  bool point = false, exact = true;
-  for (;; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      ++digits;
-      significand = significand * 10 + static_cast<unsigned>(*p - '0');
-      if (significand >= kExact) exact = false;
-      if (point) --scale;
-      if (!exact) break;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  unsigned d;
+  const char *digits = p;
+  for (; (d = scan_digit(*p)) <= 9; ++p) significand = significand * 10 + d;
+  long count = p - digits;
+  int scale = 0;
+  if (*p == '.') {
+    const char *fraction = ++p;
+    for (; (d = scan_digit(*p)) <= 9; ++p) significand = significand * 10 + d;
+    scale = static_cast<int>(fraction - p);
+    count += p - fraction;
   }
-  // The decimal point strtod looks for is the locale's.
-  const char *decimal_point = nl_langinfo(RADIXCHAR);
-  if (exact && digits > 0 && decimal_point[0] == '.' && decimal_point[1] == 0) {
+  if (c_point && count > 0 && count <= kMaxDigits && significand < kExact) {
     if (*p == 'e' || *p == 'E') {
       const char *q = p + 1;
       bool minus = false;
       if (*q == '+' || *q == '-') minus = *q++ == '-';
-      if (*q >= '0' && *q <= '9') {
+      if (scan_digit(*q) <= 9) {
         int exponent = 0;
-        for (; *q >= '0' && *q <= '9'; ++q)
-          if (exponent < 1000) exponent = exponent * 10 + (*q - '0');
+        for (; (d = scan_digit(*q)) <= 9; ++q)
+          if (exponent < 1000) exponent = exponent * 10 + static_cast<int>(d);
         scale += minus ? -exponent : exponent;
       }
     }

@@ -18,7 +18,8 @@ TEST(IntegerValue, IsAtoisInRangeAndSaturatesBeyond) {
                {"-", 0},         {"--5", 0},          {"5-", 5},             {"-17", -17},
                {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"-2147483648", -2147483647 - 1},
                {"-2147483649", -2147483647 - 1}, {"99999999999999999999999999", 2147483647}};
-  for (const Case &c : cases) EXPECT_EQ(scan_integer_value(c.text), c.value) << c.text;
+  for (const Case &c : cases)
+    EXPECT_EQ(scan_integer_value(c.text, static_cast<int>(std::strlen(c.text))), c.value) << c.text;
 }
 
 void expect_strtod(const std::string &text) {

@@ -30,7 +30,9 @@ Tokens reference_scan(const std::string &text) {
       }
       if (s >= kScanSkipEnd || i == text.size()) break;
       int c = yy_ec[static_cast<unsigned char>(text[i])];
-      s = yy_nxt[s + (c == 0 ? kScanDataNulClass : c)];
+      yy_state_t t = yy_nxt[s + (c == 0 ? kScanDataNulClass : c)];
+      if (t >= kScanStopped) break;  // the jam, which accepts nothing
+      s = t;
     }
     const ScanRuleAction &act = yy_rule_action[rule];
     length -= act.give_back;

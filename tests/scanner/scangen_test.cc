@@ -109,6 +109,19 @@ TEST(Layout, ACommentBodyBecomesASkipState) {
   EXPECT_EQ(l.jam - l.skip_end, 2);
 }
 
+TEST(Layout, MatchesThatCouldBackUpAreRefused) {
+  // Every prefix of "if" is a word: no state reached accepts nothing.
+  EXPECT_NO_THROW(check_backing_up(build({{"if"}, {"[a-z]+"}, {R"([^a-z])"}}).minimal, {0}));
+  // "ab" leads to a state that accepts nothing: abx must back up to a.
+  EXPECT_THROW(check_backing_up(build({{"abcd"}, {"a"}, {R"([^a])"}}).minimal, {0}), TableError);
+  // A byte no rule matches leaves the entry with nothing to accept.
+  EXPECT_THROW(check_backing_up(build({{"[a-z]+"}}).minimal, {0}), TableError);
+  // Only the start states asked for are checked.
+  Built two = build({{"abcd", false, 2}, {"a", false, 2}, {R"([^\n])", false, 3}, {R"(\n)", false, 3}}, 2);
+  EXPECT_NO_THROW(check_backing_up(two.minimal, {0}));
+  EXPECT_THROW(check_backing_up(two.minimal, {1}), TableError);
+}
+
 TEST(Reachability, OnlyStatesWithAQuoteAheadReadOne) {
   Built b = build({{R"(\"[a-z]*\")"}, {"[a-z]+"}, {R"(\")"}});
   std::vector<bool> reads = states_reading(b.minimal, b.classes.of['"']);

@@ -62,4 +62,26 @@ Layout lay_out(const Dfa &dfa, const Classes &classes) {
   return l;
 }
 
+void check_backing_up(const Dfa &dfa, const std::vector<int> &start_states) {
+  for (int start : start_states) {
+    const int entry = dfa.entries[start];
+    std::vector<bool> seen(dfa.states.size());
+    std::vector<int> todo;
+    for (int k = 1; k < dfa.class_count; ++k) {
+      int t = dfa.states[entry].next[k];
+      if (t < 0) throw TableError("start state " + std::to_string(start) + ": no rule matches class " + std::to_string(k));
+      todo.push_back(t);
+    }
+    while (!todo.empty()) {
+      int s = todo.back();
+      todo.pop_back();
+      if (s < 0 || seen[s]) continue;
+      seen[s] = true;
+      if (!dfa.states[s].accept)
+        throw TableError("start state " + std::to_string(start) + ": a match may have to back up");
+      for (int k = 1; k < dfa.class_count; ++k) todo.push_back(dfa.states[s].next[k]);
+    }
+  }
+}
+
 }  // namespace scangen

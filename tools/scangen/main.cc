@@ -69,7 +69,10 @@ int main(int argc, char **argv) {
       }
       // The quoted body gives back its closing quote, which END_QUOTE reads.
       int give_back = patterns.back().trail_length + (r.action == ACT_QUOTED_BODY ? 1 : 0);
-      outputs.push_back({r.number, give_back, action_name(r.action), r.token});
+      // The scanner drops text and counts lines before it looks at the give-back.
+      if (give_back != 0 && (r.action == ACT_SKIP || r.action == ACT_NEWLINE))
+        throw scangen::TableError("rule " + std::to_string(r.number) + ": dropped text cannot give back");
+      outputs.push_back({r.number, give_back, action_name(r.action), r.action, r.token});
     }
 
     std::vector<scangen::ClassInput> class_table;
@@ -82,6 +85,11 @@ int main(int argc, char **argv) {
     scangen::Classes classes = scangen::build_classes(class_table, kDataNulClass);
     scangen::check_classes(nfa, classes);
     scangen::Dfa dfa = scangen::minimise_dfa(scangen::build_dfa(nfa, classes));
+    // IN_QUOTE is matched with INITIAL's entry (see quoted_body_rule).
+    std::vector<int> matched_from;
+    for (int st = 0; st < kScanStartStateCount; ++st)
+      if (st != SCAN_IN_QUOTE) matched_from.push_back(st);
+    scangen::check_backing_up(dfa, matched_from);
     scangen::Layout layout = scangen::lay_out(dfa, classes);
     std::vector<bool> reads_quote = scangen::states_reading(dfa, classes.of['"']);
     std::string text = scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule(), reads_quote);

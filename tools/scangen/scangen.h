@@ -7,6 +7,7 @@
 //                   the rules never tell two bytes of one class apart
 //   build_dfa       subset construction from every start state's entry
 //   minimise_dfa    merges states no input can tell apart
+//   check_backing_up proves the matcher never has to back up
 //   lay_out         numbers the states for the matcher's tight loop
 //   emit_tables     writes the C++ header the scanner includes
 #pragma once
@@ -112,6 +113,12 @@ Match longest_match(const Dfa &dfa, const Classes &classes, int start_state, std
 // For each state, whether some path from it still reads a byte of class k.
 std::vector<bool> states_reading(const Dfa &dfa, int k);
 
+// Throws unless matching from the entries of these start states never backs
+// up: every class but the end mark leaves the entry, and every state so
+// reached accepts.  A match then ends in the state read last, so the
+// matcher keeps no last accepting pair.
+void check_backing_up(const Dfa &dfa, const std::vector<int> &start_states);
+
 // --- layout and output ---------------------------------------------------
 // States in the order the matcher relies on: live accepting, live not
 // accepting, skip (a self-loop on everything but one byte), terminal
@@ -131,6 +138,7 @@ struct RuleOutput {
   int number;
   int give_back;  // bytes of the match returned to the input
   std::string action;  // the enumerator's name
+  int action_value;    // and its value
   int token;
 };
 // reads_quote: states_reading for the double quote's class.
