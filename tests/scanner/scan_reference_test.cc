@@ -84,6 +84,20 @@ void expect_same(const std::string &text, int buffer_size) {
   std::fclose(f);
 }
 
+// What the matcher takes from the tables unchecked: a cell is a row, or
+// names its own row (stopped, end mark); a row's action kind is its rule's.
+TEST(Tables, CellsNameRowsAndRowsCarryTheirRulesAction) {
+  for (int r = 0; r < kScanSkipEnd; r += kScanClasses) {
+    EXPECT_EQ(yy_nxt[r], kScanEndOfBuffer + r);
+    for (int c = 1; c < kScanClasses; ++c) {
+      int t = yy_nxt[r + c];
+      EXPECT_TRUE((t < kScanRowsEnd && t % kScanClasses == 0) || t == kScanStopped + r) << r << ' ' << c;
+    }
+  }
+  for (int r = 0; r < kScanRowsEnd; r += kScanClasses)
+    EXPECT_EQ(yy_accept_action[r], yy_rule_action[yy_accept[r]].action) << r;
+}
+
 const char *const kTricky[] = {
     "\"q\n\"a\" x \"b\" ; c\n",
     "\"q\nseed 1 ; c \"d\"\nmua\n",
