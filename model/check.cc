@@ -1,5 +1,6 @@
 #include "model/check.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "model/sim_config.h"
@@ -32,8 +33,10 @@ void warn_outside(const SimConfig &c, const Vec3 &r, const char *message) {
   fprintf(stderr, "\tr = [ %f,%f,%f ]\n", r.x, r.y, r.z);
 }
 
-bool axis_illegal(int32_t first, int32_t count, int32_t nvox) {
-  return first < 0 || count > nvox;
+// The count is taken again from the ends: the record's count saturates, and
+// a range one past the largest axis would otherwise seem to fit.
+bool axis_illegal(int32_t first, int32_t last, int32_t nvox) {
+  return first < 0 || int64_t{last} - first + 1 > nvox;
 }
 
 // Tests 8a to 8f for tissue type i; result as check_config's.
@@ -60,9 +63,9 @@ int check_config() {
     return input_error("Non-causal time steps not allowed");
   if (c.xstep != c.ystep || c.xstep != c.zstep)
     return input_error("xstep == ystep == zstep required in this version");
-  if (axis_illegal(c.x_first, c.x_count, c.nxvox)) return input_error("Illegal image size (X dimension)");
-  if (axis_illegal(c.y_first, c.y_count, c.nyvox)) return input_error("Illegal image size (Y dimension)");
-  if (axis_illegal(c.z_first, c.z_count, c.nzvox)) return input_error("Illegal image size (Z dimension)");
+  if (axis_illegal(c.x_first, c.x_last, c.nxvox)) return input_error("Illegal image size (X dimension)");
+  if (axis_illegal(c.y_first, c.y_last, c.nyvox)) return input_error("Illegal image size (Y dimension)");
+  if (axis_illegal(c.z_first, c.z_last, c.nzvox)) return input_error("Illegal image size (Z dimension)");
   if (c.ntissue >= MAXTISSUE) return input_error("Too many tissue types");
   for (int i = 1; i <= c.ntissue; ++i)
     if (check_tissue(c, i) != 0) return 1;

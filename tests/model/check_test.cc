@@ -64,6 +64,11 @@ const CheckCase kCases[] = {
      "Input error: Illegal image size (Z dimension)\n", ""},
     {"range_of_five_in_six", [](SimConfig &c) { c.nxvox = 6; c.x_first = 5; c.x_last = 9; }, 0, "", ""},
     {"reversed_range", [](SimConfig &c) { c.nxvox = 6; c.x_first = 9; c.x_last = 5; }, 0, "", ""},
+    {"range_past_largest_axis", [](SimConfig &c) {
+       c.nzvox = std::numeric_limits<int32_t>::max();
+       c.z_first = 0;
+       c.z_last = c.nzvox;  // one voxel more than the axis holds
+     }, 1, "Input error: Illegal image size (Z dimension)\n", ""},
     {"no_voxels", [](SimConfig &c) { c.nxvox = c.nyvox = c.nzvox = 0; }, 0,
      "Warning: Source located outside of image volume\n"
      "Warning: Detector located outside of image volume\n",
