@@ -27,6 +27,9 @@ inline constexpr unsigned kScanMaxCapacity = INT_MAX - 1;
 static constexpr unsigned scan_grown_capacity(unsigned capacity) {
   unsigned long long twice = 2ull * capacity;
   unsigned long long grown = twice <= INT_MAX ? twice : capacity + capacity / 8ull;
+  // Doubling leaves an empty buffer empty; yy_scan_string("") made one that
+  // yyrestart may hand a stream.
+  if (grown == 0) grown = 1;
   if (grown > kScanMaxCapacity) grown = kScanMaxCapacity;
   return grown > capacity ? static_cast<unsigned>(grown) : 0u;
 }

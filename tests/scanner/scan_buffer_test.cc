@@ -112,6 +112,17 @@ TEST(Restart, TheNextParseStartsFromTheNewStream) {
   std::fclose(second);
 }
 
+TEST(Restart, AnEmptyTextsBufferGrowsToTakeTheStream) {
+  reset_scanner();
+  ScanBuffer *b = yy_scan_string("");
+  EXPECT_EQ(yylex(), 0);
+  FILE *f = file_with("seed 1\n; " + std::string(100, 'c') + "\nmus");
+  EXPECT_EQ(parsefile(f), 3);  // the harness's yyparse counts tokens
+  EXPECT_GT(b->capacity, 100u);
+  yy_delete_buffer(b);
+  std::fclose(f);
+}
+
 TEST(MemoryBuffer, RefusesMemoryWithoutTwoEndMarks) {
   struct Refusal {
     std::string memory;
@@ -200,7 +211,7 @@ TEST(Growth, StaysWithinTheIntRange) {
   struct Step {
     unsigned from, to;
   } steps[] = {{1, 2}, {16384, 32768}, {1u << 30, (1u << 30) + (1u << 27)},
-               {2000000000u, 2147483646u}, {2147483646u, 0}, {0, 0}};
+               {2000000000u, 2147483646u}, {2147483646u, 0}, {0, 1}};
   for (const Step &s : steps) {
     EXPECT_EQ(scan_grown_capacity(s.from), s.to) << s.from;
   }
