@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 
+#include "fuzz/chunked_stream.h"
 #include "lang/scan_module.h"
 #include "tests/scanner/scan_harness.h"
 
@@ -38,7 +39,7 @@ TEST(Refill, TokensAcrossReadBoundariesComeWhole) {
     EXPECT_EQ(scan_stream(file_with(text)), expected) << at;
     for (size_t chunk : {1u, 7u, 4096u}) {
       reset_scanner();
-      EXPECT_EQ(scan_stream(chunked_stream(text, chunk)), expected) << at << " by " << chunk;
+      EXPECT_EQ(scan_stream(chunked::open(text, {chunk})), expected) << at << " by " << chunk;
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "tests/scanner/scan_harness.h"
 
-#include <algorithm>
-#include <cstring>
 
 TokenValue yylval;
 
@@ -86,36 +84,6 @@ void reset_scanner() {
   scan_memory("x\"");
   take_reports();
   linenumber = 0;
-}
-
-namespace {
-struct Chunked {
-  std::string text;
-  size_t at, chunk;
-};
-
-ssize_t chunked_read(void *cookie, char *buf, size_t size) {
-  auto *c = static_cast<Chunked *>(cookie);
-  size_t n = std::min({size, c->chunk, c->text.size() - c->at});
-  std::memcpy(buf, c->text.data() + c->at, n);
-  c->at += n;
-  return static_cast<ssize_t>(n);
-}
-
-int chunked_close(void *cookie) {
-  delete static_cast<Chunked *>(cookie);
-  return 0;
-}
-}  // namespace
-
-FILE *chunked_stream(std::string text, size_t chunk) {
-  cookie_io_functions_t io{};
-  io.read = chunked_read;
-  io.close = chunked_close;
-  FILE *f = fopencookie(new Chunked{std::move(text), 0, chunk}, "r", io);
-  // Unbuffered, so that every read of the scanner reaches the cookie.
-  setvbuf(f, nullptr, _IONBF, 0);
-  return f;
 }
 
 FILE *file_with(const std::string &text) {

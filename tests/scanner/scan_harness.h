@@ -27,8 +27,5 @@ std::vector<std::string> scan_memory(std::string_view text);
 // count at 0 and no reports pending.
 void reset_scanner();
 
-// A stream over text that hands out at most chunk bytes per read.
-FILE *chunked_stream(std::string text, size_t chunk);
-
 // A temporary file holding text, opened for reading.
 FILE *file_with(const std::string &text);
