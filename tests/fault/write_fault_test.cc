@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <string>
 
 #include "model/sim_config.h"
 #include "output/input_file.h"
+#include "tests/support/record.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ constexpr rlim_t kFileLimit = 100;  // bytes: below even the smallest record
 
 SimConfig small_record() {
   static SimConfig c;
-  std::memset(&c, 0, sizeof c);
-  cur_config = &c;
-  init_config();
+  fresh_record(c);
   c.nsrc = 1;
   return c;
 }

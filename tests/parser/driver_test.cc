@@ -13,6 +13,7 @@
 #include "lang/lexmod.h"
 #include "model/sim_config.h"
 #include "tests/parser/token_feed.h"
+#include "tests/support/record.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ Tokens join(std::initializer_list<Tokens> parts) {
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&config, 0, sizeof config);
-    cur_config = &config;
-    init_config();
+    fresh_record(config);
     linenumber = 0;
   }
   int parse(Tokens tokens, std::function<void(int)> before_read = {}) {
