@@ -27,6 +27,14 @@ int end_of_input(char *token_start) {
   return 0;
 }
 
+// A buffer new to the matcher, at its first end mark: it keeps the count it
+// holds and reads on from yyin.
+void take_up(ScanBuffer *b) {
+  yy_n_chars = b->n_chars;
+  b->stream = yyin;
+  b->status = SB_NORMAL;
+}
+
 // Makes sure the buffer holds the line from token_start through its newline
 // (or the end of the input), refilling as the IN_QUOTE automaton would when
 // its quoted-body rule reads to the end of the line, and notes the line's
@@ -44,9 +52,7 @@ ScanRefillResult find_line(char *token_start) {
     line_end = static_cast<char *>(memchr(from, '\n', static_cast<size_t>(end - from)));
     if (line_end != nullptr) break;
     if (b->status == SB_NEW) {
-      yy_n_chars = b->n_chars;
-      b->stream = yyin;
-      b->status = SB_NORMAL;
+      take_up(b);
       if (end + 1 <= b->chars + yy_n_chars) {  // the mark was a NUL of the data after all
         from = end + 1;
         continue;
@@ -144,11 +150,7 @@ struct Taken {
       // The end mark, or a NUL of the data: s tells the state it was read in.
       s -= kScanEndOfBuffer;
       ScanBuffer *b = yy_current_buffer;
-      if (b->status == SB_NEW) {
-        yy_n_chars = b->n_chars;
-        b->stream = yyin;
-        b->status = SB_NORMAL;
-      }
+      if (b->status == SB_NEW) take_up(b);
       if (cp <= b->chars + yy_n_chars) {
         --cp;
         Row t = yy_nxt[s + kScanDataNulClass];
