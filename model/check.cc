@@ -22,11 +22,6 @@ int input_error(const char *message) {
   return 1;
 }
 
-bool inside_volume(const SimConfig &c, const Vec3 &r) {
-  return r.x >= 0.0 && r.y >= 0.0 && r.z >= 0.0 &&
-         r.x < c.nxvox * c.xstep && r.y < c.nyvox * c.ystep && r.z < c.nzvox * c.zstep;
-}
-
 void warn_outside(const SimConfig &c, const Vec3 &r, const char *message) {
   if (inside_volume(c, r)) return;
   warn(message);
@@ -53,6 +48,11 @@ int check_tissue(const SimConfig &c, int i) {
 }
 
 }  // namespace
+
+bool inside_volume(const SimConfig &c, const Vec3 &r) {
+  return r.x >= 0.0 && r.y >= 0.0 && r.z >= 0.0 &&
+         r.x < c.nxvox * c.xstep && r.y < c.nyvox * c.ystep && r.z < c.nzvox * c.zstep;
+}
 
 int check_config() {
   const SimConfig &c = *cur_config;

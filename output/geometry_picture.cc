@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/check.h"
 #include "output/svg_writer.h"
 
 namespace picture {
@@ -71,13 +72,6 @@ constexpr std::array<const char *, 3> kAxisName = {"x", "y", "z"};
 double coord(const Vec3 &p, int axis) { return axis == X ? p.x : axis == Y ? p.y : p.z; }
 
 bool drawable_length(double v) { return v >= kExtentMin && v <= kExtentMax; }
-
-// The test of validation, term by term, so that the picture warns exactly
-// where the conversion warns.
-bool inside_volume(const SimConfig &c, const Vec3 &p) {
-  return p.x >= 0 && p.y >= 0 && p.z >= 0 && p.x < c.nxvox * c.xstep && p.y < c.nyvox * c.ystep &&
-         p.z < c.nzvox * c.zstep;
-}
 
 struct Probe {
   bool source;
@@ -154,6 +148,8 @@ struct ViewLayout {
 
 // ---- phase 1: the probes in file order, as the input file lists them
 
+// Outside by validation's own test, so that the picture warns exactly where
+// the conversion warns.
 std::vector<Probe> collect_probes(const SimConfig &c) {
   std::vector<Probe> out;
   const int nsrc = std::clamp(c.nsrc, 0, MAXDET);
