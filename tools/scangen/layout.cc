@@ -50,7 +50,6 @@ Layout lay_out(const Dfa &dfa, const Classes &classes) {
     }
     bounds[k] = static_cast<int>(l.order.size());
   }
-  l.live_accepting_end = bounds[kLiveAccepting];
   l.live_end = bounds[kLive];
   l.skip_end = bounds[kSkip];
   l.jam = bounds[kTerminal];

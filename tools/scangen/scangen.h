@@ -126,7 +126,7 @@ void check_backing_up(const Dfa &dfa, const std::vector<int> &start_states);
 struct Layout {
   std::vector<int> order;      // dfa state of each position
   std::vector<int> position;   // position of each dfa state, jam for a dead one
-  int live_accepting_end = 0;  // positions, not rows
+  // Bounds of the kinds, in positions, not rows.
   int live_end = 0;
   int skip_end = 0;
   int jam = 0;
