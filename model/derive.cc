@@ -10,7 +10,6 @@ namespace {
 
 constexpr double kHzPerMHz = 1000000.0;
 constexpr double kDefaultStep = 1.0;  // when no voxel size is positive
-constexpr int32_t kNoIndex = -1;
 
 // Index arithmetic on user values can leave the int32 range; the result
 // is held at the nearest end of it instead of wrapping.
@@ -21,7 +20,7 @@ int32_t saturate(int64_t v) {
 }
 
 void complete_range(int32_t nvox, int32_t &first, int32_t &last) {
-  if (first == kNoIndex && last == kNoIndex) {
+  if (first == NO_INDEX && last == NO_INDEX) {
     first = 0;
     last = saturate(int64_t{nvox} - 1);
   }

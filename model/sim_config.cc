@@ -11,7 +11,6 @@ constexpr double kDefaultC0 = 299792458000.0;  // speed of light, mm/s
 constexpr double kNoTissue = -999.0;
 constexpr double kNoProbe = -1.0;
 constexpr double kNoStep = -1.0;
-constexpr int32_t kNoIndex = -1;
 constexpr Vec3 kNoProbeVec{kNoProbe, kNoProbe, kNoProbe};
 
 template <typename T, std::size_t N>
@@ -26,9 +25,9 @@ void init_config() {
   c.c0 = kDefaultC0;
   c.xstep = c.ystep = c.zstep = kNoStep;
   c.seg_file[0] = '\0';
-  c.x_first = c.x_last = kNoIndex;
-  c.y_first = c.y_last = kNoIndex;
-  c.z_first = c.z_last = kNoIndex;
+  c.x_first = c.x_last = NO_INDEX;
+  c.y_first = c.y_last = NO_INDEX;
+  c.z_first = c.z_last = NO_INDEX;
 
   c.ntissue = 0;
   fill(c.mus, kNoTissue);

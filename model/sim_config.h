@@ -6,6 +6,8 @@
 inline constexpr int MAXTISSUE = 127;  // tissue slots; slot 0 is never filled
 inline constexpr int MAXDET = 255;     // source slots, and detector slots
 inline constexpr int SEG_FILE_SIZE = 1024;  // bytes of seg_file, NUL included
+// x_first and x_last (and y, z) both at this: no range given, the whole axis.
+inline constexpr int32_t NO_INDEX = -1;
 
 struct Vec3 {
   double x, y, z;
