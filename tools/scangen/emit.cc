@@ -65,7 +65,6 @@ std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &la
       << "#pragma once\n\n#include <stdint.h>\n\n#include \"lang/scan_rules.h\"\n\n"
       << "typedef " << (narrow ? "uint16_t" : "uint32_t") << " yy_state_t;\n\n"
       << "static constexpr int kScanClasses = " << k << ";\n"
-      << "static constexpr int kScanStates = " << layout.jam << ";\n"
       << "// Rows below this go on reading.\n"
       << "static constexpr yy_state_t kScanLiveEnd = " << layout.live_end * k << ";\n"
       << "// Rows from kScanLiveEnd up to this loop on every byte but one.\n"
@@ -77,8 +76,7 @@ std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &la
       << "// kScanEndOfBuffer + row: the state of that row read the end mark (or a NUL of the data).\n"
       << "static constexpr yy_state_t kScanEndOfBuffer = " << end_of_buffer << ";\n"
       << "static constexpr int kScanQuotedBodyRule = " << quoted_body_rule << ";\n"
-      << "static constexpr int kScanDataNulClass = " << classes.data_nul_class << ";\n"
-      << "static constexpr int kScanLastRule = " << rules.size() << ";\n\n";
+      << "static constexpr int kScanDataNulClass = " << classes.data_nul_class << ";\n\n";
 
   out << "struct ScanRuleAction {\n  ScanAction action;\n  unsigned char give_back;\n  short token;\n};\n\n";
 
