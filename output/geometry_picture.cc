@@ -678,7 +678,7 @@ std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame,
   // A tab or line end would not show, or break the line: shown as U+FFFD too.
   std::string seg = svg::sanitize(c.seg_file);
   for (std::size_t at; (at = seg.find_first_of("\t\n\r")) != std::string::npos;)
-    seg.replace(at, 1, "\xEF\xBF\xBD");
+    seg.replace(at, 1, svg::kReplacement);
   std::vector<std::string> seg_lines = wrap("Segmentation file: " + (seg.empty() ? "none" : seg));
   out.insert(out.end(), seg_lines.begin(), seg_lines.end());
 

@@ -12,8 +12,6 @@ namespace {
 // Room for the longest fixed-point double (309 integer digits) and its decimals.
 constexpr std::size_t kNumberBuffer = 400;
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
 // A written "-0", "-0.0", ... is only noise in a picture.
 std::string without_negative_zero(std::string s) {
   if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos)

@@ -15,6 +15,9 @@ inline constexpr int kCoordDecimals = 2;
 // Significant digits of a number shown to the reader (tick labels, caption).
 inline constexpr int kLabelDigits = 6;
 
+// What stands in for a byte or character that XML cannot hold: U+FFFD in UTF-8.
+inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
 // Fixed-point text with at most `decimals` digits after the point, trailing
 // zeros dropped, never "-0"; a value that is not finite prints as "0".
 std::string fixed(double v, int decimals = kCoordDecimals);
