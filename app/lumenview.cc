@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/config_file.h"
 #include "app/read_config.h"
 #include "model/sim_config.h"
 #include "output/geometry_picture.h"
@@ -102,14 +101,9 @@ int run(int argc, char **argv) {
   if (status != kGoOn) return status;
 
   const int picture_fd = divert_stdout();
-  FILE *fp = open_config_file(cmd.config);
-  if (fp == nullptr) return kFailure;
-  static SimConfig config;  // large: kept off the stack
-  memset(&config, 0, sizeof config);
-  const int read = read_config(&config, fp);
-  fclose(fp);
-  if (read != 0) return kFailure;
-  return write_picture(picture::geometry_picture(config), cmd.output, picture_fd);
+  const SimConfig *config = read_config_file(cmd.config);
+  if (config == nullptr) return kFailure;
+  return write_picture(picture::geometry_picture(*config), cmd.output, picture_fd);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // lumenprep: converts configuration files into simulator input files.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "app/config_file.h"
 #include "app/read_config.h"
 #include "app/usage.h"
 #include "model/sim_config.h"
@@ -19,15 +17,9 @@ bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // Converts one configuration file into `output`; result as the exit status.
 int convert(const char *name, const std::string &output) {
-  FILE *fp = open_config_file(name);
-  if (fp == nullptr) return kFailure;
-  // Reused for every file; all zero bytes before each one.
-  static SimConfig config;
-  memset(&config, 0, sizeof config);
-  int read = read_config(&config, fp);
-  fclose(fp);
-  if (read != 0) return kFailure;
-  return write_input_file(config, output.c_str()) == 0 ? kSuccess : kFailure;
+  const SimConfig *config = read_config_file(name);
+  if (config == nullptr) return kFailure;
+  return write_input_file(*config, output.c_str()) == 0 ? kSuccess : kFailure;
 }
 
 int run(int argc, char **argv) {

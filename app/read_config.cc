@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
+#include "app/config_file.h"
 #include "lang/lexmod.h"
 #include "model/check.h"
 #include "model/derive.h"
@@ -20,4 +22,14 @@ int read_config(SimConfig *p, FILE *fp) {
   if (parsefile(fp) != 0) return kParseFailed;
   derive_config();
   return check_config() != 0 ? kInvalid : 0;
+}
+
+const SimConfig *read_config_file(const char *name) {
+  FILE *fp = open_config_file(name);
+  if (fp == nullptr) return nullptr;
+  static SimConfig config;  // large: kept off the stack
+  memset(&config, 0, sizeof config);
+  const int read = read_config(&config, fp);
+  fclose(fp);
+  return read == 0 ? &config : nullptr;
 }
