@@ -148,22 +148,20 @@ struct ViewLayout {
 
 // ---- phase 1: the probes in file order, as the input file lists them
 
+double drawn_radius(double r) { return std::isfinite(r) && r > 0 ? r : 0.0; }
+
 // Outside by validation's own test, so that the picture warns exactly where
 // the conversion warns.
 std::vector<Probe> collect_probes(const SimConfig &c) {
   std::vector<Probe> out;
   const int nsrc = std::clamp(c.nsrc, 0, MAXDET);
   const int ndet = std::clamp(c.ndet, 0, MAXDET);
-  for (int j = 0; j < nsrc; ++j) {
-    const double r = std::isfinite(c.src_radius[j]) && c.src_radius[j] > 0 ? c.src_radius[j] : 0.0;
-    out.push_back({true, j, c.src_pos[j], c.src_dir[j], r, c.src_radius[j],
-                   !inside_volume(c, c.src_pos[j]), "S" + std::to_string(j)});
-  }
-  for (int k = 0; k < ndet; ++k) {
-    const double r = std::isfinite(c.det_radius[k]) && c.det_radius[k] > 0 ? c.det_radius[k] : 0.0;
-    out.push_back({false, k, c.det_pos[k], c.det_dir[k], r, c.det_radius[k],
-                   !inside_volume(c, c.det_pos[k]), "D" + std::to_string(k)});
-  }
+  for (int j = 0; j < nsrc; ++j)
+    out.push_back({true, j, c.src_pos[j], c.src_dir[j], drawn_radius(c.src_radius[j]),
+                   c.src_radius[j], !inside_volume(c, c.src_pos[j]), "S" + std::to_string(j)});
+  for (int k = 0; k < ndet; ++k)
+    out.push_back({false, k, c.det_pos[k], c.det_dir[k], drawn_radius(c.det_radius[k]),
+                   c.det_radius[k], !inside_volume(c, c.det_pos[k]), "D" + std::to_string(k)});
   return out;
 }
 
