@@ -55,8 +55,7 @@ Dfa build_dfa(const Nfa &nfa, const Classes &classes) {
   // States are numbered in discovery order, so pending[i] is state i.
   for (size_t i = 0; i < pending.size(); ++i) {
     for (int k = 1; k < classes.count(); ++k) {
-      int byte = 0;
-      while (!classes.members[k][byte]) ++byte;
+      const int byte = classes.first_byte(k);
       NfaSet moved;
       for (int s : pending[i])
         if (nfa.states[s].to >= 0 && nfa.states[s].on[byte]) moved.push_back(nfa.states[s].to);

@@ -31,9 +31,7 @@ Layout lay_out(const Dfa &dfa, const Classes &classes) {
       // Only one byte leaves the state (a NUL in the data stays), so the
       // matcher may search for that byte instead of stepping.
       kind[s] = kSkip;
-      int b = 0;
-      while (!classes.members[exit_class][b]) ++b;
-      skip_byte[s] = static_cast<unsigned char>(b);
+      skip_byte[s] = static_cast<unsigned char>(classes.first_byte(exit_class));
     } else {
       kind[s] = st.accept ? kLiveAccepting : kLive;
     }

@@ -85,6 +85,12 @@ struct Classes {
   std::vector<ByteSet> members;
   int data_nul_class = 1;
   int count() const { return static_cast<int>(members.size()); }
+  // Stands for the whole class: the rules read all its bytes alike.
+  int first_byte(int k) const {
+    int b = 0;
+    while (!members[k][b]) ++b;
+    return b;
+  }
 };
 Classes build_classes(const std::vector<ClassInput> &table, int data_nul_class);
 void check_classes(const Nfa &nfa, const Classes &classes);
