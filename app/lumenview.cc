@@ -9,7 +9,7 @@
 
 #include "app/read_config.h"
 #include "model/sim_config.h"
-#include "output/geometry_picture.h"
+#include "picture/geometry_picture.h"
 
 namespace {
 

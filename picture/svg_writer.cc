@@ -1,4 +1,4 @@
-#include "output/svg_writer.h"
+#include "picture/svg_writer.h"
 
 #include <array>
 #include <cassert>

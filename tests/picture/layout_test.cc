@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "output/geometry_picture.h"
+#include "picture/geometry_picture.h"
 
 namespace {
 

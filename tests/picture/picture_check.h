@@ -8,7 +8,7 @@
 
 #include "model/sim_config.h"
 
-namespace view_test {
+namespace picture_test {
 
 // A fresh directory for one test.
 std::filesystem::path scratch_dir(const std::string &name);
@@ -34,4 +34,4 @@ void expect_labels_apart(const Facts &facts);
 // rsvg-convert turns the picture into a PNG without a complaint.
 void expect_renders(const std::filesystem::path &svg);
 
-}  // namespace view_test
+}  // namespace picture_test

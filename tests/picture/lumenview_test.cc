@@ -14,10 +14,10 @@
 #include "app/config_file.h"
 #include "app/read_config.h"
 #include "model/sim_config.h"
-#include "tests/view/picture_check.h"
+#include "tests/picture/picture_check.h"
 
 namespace fs = std::filesystem;
-using namespace view_test;
+using namespace picture_test;
 
 namespace {
 

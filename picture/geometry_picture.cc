@@ -1,4 +1,4 @@
-#include "output/geometry_picture.h"
+#include "picture/geometry_picture.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "model/check.h"
-#include "output/svg_writer.h"
+#include "picture/svg_writer.h"
 
 namespace picture {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "model/derive.h"
 #include "model/sim_config.h"
-#include "output/geometry_picture.h"
-#include "tests/view/picture_check.h"
+#include "picture/geometry_picture.h"
+#include "tests/picture/picture_check.h"
 
 namespace {
 
-using namespace view_test;
+using namespace picture_test;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();

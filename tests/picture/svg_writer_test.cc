@@ -1,5 +1,5 @@
 // The SVG writer: number formats, escaping of arbitrary bytes, elements.
-#include "output/svg_writer.h"
+#include "picture/svg_writer.h"
 
 #include <gtest/gtest.h>
 

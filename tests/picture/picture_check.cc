@@ -1,4 +1,4 @@
-#include "tests/view/picture_check.h"
+#include "tests/picture/picture_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace view_test {
+namespace picture_test {
 namespace {
 
 // Coordinates are written with two decimals.
@@ -195,4 +195,4 @@ void expect_renders(const fs::path &svg) {
   EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0, 0u) << svg;
 }
 
-}  // namespace view_test
+}  // namespace picture_test
