@@ -6,7 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "picture/geometry_picture.h"
+#include "picture/axes.h"
+#include "picture/labels.h"
 
 namespace {
 
