@@ -8,10 +8,8 @@ SimConfig *cur_config = nullptr;
 namespace {
 
 constexpr double kDefaultC0 = 299792458000.0;  // speed of light, mm/s
-constexpr double kNoTissue = -999.0;
-constexpr double kNoProbe = -1.0;
 constexpr double kNoStep = -1.0;
-constexpr Vec3 kNoProbeVec{kNoProbe, kNoProbe, kNoProbe};
+constexpr Vec3 kNoProbeVec{NO_PROBE, NO_PROBE, NO_PROBE};
 
 template <typename T, std::size_t N>
 void fill(T (&table)[N], const T &value) {
@@ -30,20 +28,20 @@ void init_config() {
   c.z_first = c.z_last = NO_INDEX;
 
   c.ntissue = 0;
-  fill(c.mus, kNoTissue);
-  fill(c.mua, kNoTissue);
-  fill(c.g, kNoTissue);
-  fill(c.n, kNoTissue);
+  fill(c.mus, NO_TISSUE);
+  fill(c.mua, NO_TISSUE);
+  fill(c.g, NO_TISSUE);
+  fill(c.n, NO_TISSUE);
 
   c.ndet = 0;
   fill(c.det_pos, kNoProbeVec);
   fill(c.det_dir, kNoProbeVec);
-  fill(c.det_radius, kNoProbe);
-  fill(c.det_na, kNoProbe);
+  fill(c.det_radius, NO_PROBE);
+  fill(c.det_na, NO_PROBE);
 
   c.nsrc = 0;
   fill(c.src_pos, kNoProbeVec);
   fill(c.src_dir, kNoProbeVec);
-  fill(c.src_radius, kNoProbe);
-  fill(c.src_na, kNoProbe);
+  fill(c.src_radius, NO_PROBE);
+  fill(c.src_na, NO_PROBE);
 }

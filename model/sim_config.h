@@ -8,6 +8,10 @@ inline constexpr int MAXDET = 255;     // source slots, and detector slots
 inline constexpr int SEG_FILE_SIZE = 1024;  // bytes of seg_file, NUL included
 // x_first and x_last (and y, z) both at this: no range given, the whole axis.
 inline constexpr int32_t NO_INDEX = -1;
+// What an empty tissue slot holds, and every part of an empty source or
+// detector slot.
+inline constexpr double NO_TISSUE = -999.0;
+inline constexpr double NO_PROBE = -1.0;
 
 struct Vec3 {
   double x, y, z;
