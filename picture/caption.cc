@@ -63,7 +63,7 @@ std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame,
   out.push_back("Image volume: " + std::to_string(x.nvox) + " × " + std::to_string(y.nvox) + " × " +
                 std::to_string(z.nvox) + " voxels of size " + size + ", " + svg::label(x.extent) +
                 " × " + svg::label(y.extent) + " × " + svg::label(z.extent) +
-                " (lengths in the unit of the configuration)");
+                "; lengths in the configuration's length unit (mm with the default c0)");
   std::string flat;
   for (int a = 0; a < 3; ++a)
     if (axes[a].nominal) flat += std::string(flat.empty() ? "" : ", ") + kAxisName[a];
@@ -86,7 +86,7 @@ std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame,
                 plural(c.ndet, "detector", "detectors") + ", " +
                 plural(c.ntissue, "tissue type", "tissue types") + "; numbered in file order");
   out.push_back("Time gates: " + std::to_string(c.ngates) + " of width " +
-                svg::label(c.gate_width) + " from " + svg::label(c.start_time));
+                svg::label(c.gate_width) + " s from " + svg::label(c.start_time) + " s");
   // A tab or line end would not show, or break the line: shown as U+FFFD too.
   std::string seg = svg::sanitize(c.seg_file);
   for (std::size_t at; (at = seg.find_first_of("\t\n\r")) != std::string::npos;)

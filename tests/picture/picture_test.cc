@@ -91,11 +91,11 @@ const std::string kFFFD = "\xEF\xBF\xBD";
 const PictureCase kPictures[] = {
     {"typical",
      typical,
-     {"Image volume: 10 × 10 × 10 voxels of size 1, 10 × 10 × 10 (lengths in the unit of the "
-      "configuration)",
+     {"Image volume: 10 × 10 × 10 voxels of size 1, 10 × 10 × 10; lengths in the configuration's "
+      "length unit (mm with the default c0)",
       "Sub-volume (shaded): voxels x 0 to 9, y 0 to 9, z 0 to 9: 10 × 10 × 10 voxels",
       "1 source, 1 detector, 1 tissue type; numbered in file order",
-      "Time gates: 5 of width 1e-10 from 0", "Segmentation file: head.bin"},
+      "Time gates: 5 of width 1e-10 s from 0 s", "Segmentation file: head.bin"},
      true},
     {"ring_of_12",
      ring_of_12,
@@ -181,8 +181,8 @@ const PictureCase kPictures[] = {
        c.det_pos[0] = {5e-6, 5e-6, 0};
        c.det_radius[0] = 1e-6;
      },
-     {"Image volume: 10 × 10 × 10 voxels of size 1e-06, 1e-05 × 1e-05 × 1e-05 (lengths in the "
-      "unit of the configuration)"},
+     {"Image volume: 10 × 10 × 10 voxels of size 1e-06, 1e-05 × 1e-05 × 1e-05; lengths in the "
+      "configuration's length unit (mm with the default c0)"},
      true},
     {"segmentation_name_of_any_bytes",
      [](SimConfig &c) {
