@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/read_config.h"
+#include "app/version.h"
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
 
@@ -20,6 +21,15 @@ constexpr const char *kStdoutName = "-";
 
 void print_usage(FILE *to, const char *program) {
   fprintf(to, "SYNTAX: %s [-o file] config\n", program);
+}
+
+void print_help(const char *program) {
+  print_usage(stdout, program);
+  fputs("Draws the geometry of one configuration file as an SVG picture.\n"
+        "  -o file     write the picture to file; '-' or no -o: standard output\n"
+        "  -h, --help  print this help\n"
+        "  --version   print the name and version\n",
+        stdout);
 }
 
 struct Command {
@@ -38,7 +48,11 @@ int parse_command_line(int argc, char **argv, Command &cmd) {
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-      print_usage(stdout, program);
+      print_help(program);
+      return kSuccess;
+    }
+    if (strcmp(arg, "--version") == 0) {
+      printf("lumenview %s\n", kToolsetVersion);
       return kSuccess;
     }
     if (strcmp(arg, "-o") == 0) {

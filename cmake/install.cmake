@@ -1,4 +1,4 @@
-# Installation: the program and its manual page, the documentation with the
+# Installation: the programs and their manual pages, the documentation with the
 # examples, the Vim syntax file, and the scanner object lexmod as lexmod.o and
 # liblexmod.a with its header and a CMake package (find_package(lexmod) gives
 # lexmod::lexmod).  Paths follow GNUInstallDirs, so P/bin, P/lib, P/include,
@@ -24,7 +24,8 @@ add_custom_target(lexmod_archive ALL DEPENDS ${LEXMOD_ARCHIVE})
 add_dependencies(lexmod_archive ${LEXMOD_OBJECT_TARGET})
 
 install(TARGETS lumenprep lumenview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenprep.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenprep.1 ${PROJECT_SOURCE_DIR}/docs/lumenview.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES
     ${PROJECT_SOURCE_DIR}/README.md
     ${PROJECT_SOURCE_DIR}/docs/language.md

@@ -37,6 +37,7 @@ foreach(path
     ${BINDIR}/lumenprep
     ${BINDIR}/lumenview
     ${MANDIR}/man1/lumenprep.1
+    ${MANDIR}/man1/lumenview.1
     ${LIBDIR}/lexmod.o
     ${LIBDIR}/liblexmod.a
     ${INCLUDEDIR}/lexmod.h

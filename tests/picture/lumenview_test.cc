@@ -68,6 +68,11 @@ const char kValid[] =
     "detector { pos [5 5 0] rad 1 }\n";
 
 const char kUsage[] = "SYNTAX: lumenview [-o file] config\n";
+const std::string kHelp = std::string(kUsage) +
+                          "Draws the geometry of one configuration file as an SVG picture.\n"
+                          "  -o file     write the picture to file; '-' or no -o: standard output\n"
+                          "  -h, --help  print this help\n"
+                          "  --version   print the name and version\n";
 const char kSvg[] = "<svg>";  // stands for: a picture, whatever its bytes
 
 struct CliCase {
@@ -83,8 +88,11 @@ struct CliCase {
 
 const CliCase kCli[] = {
     {"no arguments", {}, {}, 1, "", "Error: no configuration file\n" + std::string(kUsage)},
-    {"help", {}, {"-h"}, 0, kUsage, ""},
-    {"help after a configuration", {{"a.cfg", kValid}}, {"a.cfg", "--help"}, 0, kUsage, ""},
+    {"help", {}, {"-h"}, 0, kHelp, ""},
+    {"help after a configuration", {{"a.cfg", kValid}}, {"a.cfg", "--help"}, 0, kHelp, ""},
+    {"version, whatever follows", {}, {"--version", "-x"}, 0, "lumenview " PROJECT_VERSION "\n", ""},
+    {"an option only when spelt out", {}, {"--vers"}, 1, "",
+     "Error: unknown option '--vers'\n" + std::string(kUsage)},
     {"unknown option", {{"a.cfg", kValid}}, {"-x", "a.cfg"}, 1, "",
      "Error: unknown option '-x'\n" + std::string(kUsage)},
     {"a lone hyphen names no file", {}, {"-"}, 1, "",
