@@ -12,7 +12,7 @@
 
 #include "app/read_config.h"
 #include "app/text_stream.h"
-#include "fuzz/chunked_stream.h"
+#include "tests/support/chunked_stream.h"
 #include "fuzz/exit_trap.h"
 #include "lang/lexmod.h"
 #include "model/sim_config.h"

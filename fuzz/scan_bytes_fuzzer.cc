@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/reference_scanner.h"
-#include "fuzz/scanner_host.h"
+#include "tests/support/reference_scanner.h"
+#include "tests/support/scanner_host.h"
 #include "lang/lexmod.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/text_stream.h"
-#include "fuzz/chunked_stream.h"
+#include "tests/support/chunked_stream.h"
 #include "fuzz/exit_trap.h"
-#include "fuzz/reference_scanner.h"
-#include "fuzz/scanner_host.h"
+#include "tests/support/reference_scanner.h"
+#include "tests/support/scanner_host.h"
 #include "lang/lexmod.h"
 
 namespace {

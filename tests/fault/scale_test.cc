@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/chunked_stream.h"
-#include "fuzz/reference_scanner.h"
-#include "fuzz/scanner_host.h"
+#include "tests/support/chunked_stream.h"
+#include "tests/support/reference_scanner.h"
+#include "tests/support/scanner_host.h"
 #include "lang/lexmod.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/text_stream.h"
-#include "fuzz/chunked_stream.h"
-#include "fuzz/scanner_host.h"
+#include "tests/support/chunked_stream.h"
+#include "tests/support/scanner_host.h"
 #include "lang/lexmod.h"
 #include "tests/fault/fail_alloc.h"
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <functional>
 
-#include "fuzz/chunked_stream.h"
+#include "tests/support/chunked_stream.h"
 #include "lang/scan_module.h"
 #include "tests/scanner/scan_harness.h"
 

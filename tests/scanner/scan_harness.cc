@@ -1,18 +1,11 @@
 #include "tests/scanner/scan_harness.h"
 
+#include "lang/grammar.h"
 
 TokenValue yylval;
 
 namespace {
 std::vector<std::string> reports;
-
-const char *const kKeywordNames[] = {
-    "NPHOTONS", "SEED",   "SEGFILE", "FREQ",  "C0",       "START_TIME", "NGATES",   "GATE_WIDTH",
-    "TISSUE",   "MUS",    "MUA",     "G",     "INDEX",    "SOURCE",     "DETECTOR", "POS",
-    "DIR",      "RADIUS", "NA",      "DX",    "DY",       "DZ",         "IMG_X",    "IMG_Y",
-    "IMG_Z",    "NXVOX",  "NYVOX",   "NZVOX", "SET_FLAG", "GEN_TWOPT",  "SOURCE_MOVE",
-    "DETECTOR_MOVE", "EXITING_MOVE", "EXACT_EXIT_TIME", "MATLAB_ORDER", "MIRROR",
-    "STRING",   "FLOAT",  "INTEGER"};
 }  // namespace
 
 void yyerror(const char *message) {
@@ -42,8 +35,10 @@ std::string escaped(std::string_view bytes) {
 
 std::string describe_token(int token) {
   std::string name;
-  if (token >= NPHOTONS && token <= INTEGER) name = kKeywordNames[token - NPHOTONS];
-  else name = std::string(1, static_cast<char>(token));
+  // Keywords and value tokens by the grammar's names, characters as themselves.
+  for (const grammar::Named &t : grammar::kTerminals)
+    if (t.code == token && token >= NPHOTONS) name = t.name;
+  if (name.empty()) name = std::string(1, static_cast<char>(token));
   std::string out = name + "(" + escaped(std::string_view(yytext, yyleng)) + ")";
   if (token == STRING) out += "=" + escaped(yylval.sval);
   if (token == INTEGER) out += "=" + std::to_string(yylval.ival);

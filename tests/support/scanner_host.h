@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/reference_scanner.h"
+#include "tests/support/reference_scanner.h"
 #include "lang/lexmod.h"
 
 namespace ref {

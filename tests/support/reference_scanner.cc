@@ -1,4 +1,4 @@
-#include "fuzz/reference_scanner.h"
+#include "tests/support/reference_scanner.h"
 
 #include <array>
 #include <string>

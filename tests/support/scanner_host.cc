@@ -1,4 +1,4 @@
-#include "fuzz/scanner_host.h"
+#include "tests/support/scanner_host.h"
 
 #include <cstdio>
 #include <cstdlib>

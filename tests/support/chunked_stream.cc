@@ -1,4 +1,4 @@
-#include "fuzz/chunked_stream.h"
+#include "tests/support/chunked_stream.h"
 
 #include <algorithm>
 #include <cerrno>
