@@ -15,6 +15,7 @@
 #include "app/read_config.h"
 #include "model/sim_config.h"
 #include "tests/picture/picture_check.h"
+#include "tests/support/required_tool.h"
 
 namespace fs = std::filesystem;
 using namespace picture_test;
@@ -220,6 +221,8 @@ const SimConfig &read_record(const fs::path &cfg) {
 }
 
 TEST(LumenviewExamples, EachPictureIsSoundAndTrueToItsRecord) {
+  REQUIRE_TOOL("python3", "python3");
+  REQUIRE_TOOL("rsvg-convert", "librsvg2-bin");
   std::vector<fs::path> examples;
   for (const auto &e : fs::directory_iterator(EXAMPLES_DIR))
     if (e.path().extension() == ".cfg") examples.push_back(e.path());
@@ -247,6 +250,7 @@ TEST(LumenviewExamples, EachPictureIsSoundAndTrueToItsRecord) {
 }
 
 TEST(LumenviewExamples, TypicalRunShowsItsSourceDetectorAndVolume) {
+  REQUIRE_TOOL("python3", "python3");
   const fs::path dir = scratch_dir("typical");
   ASSERT_EQ(lumenview(dir, {"-o", "pic.svg", fs::path(EXAMPLES_DIR) / "typical.cfg"}).status, 0);
   const Facts facts = read_facts(dir / "pic.svg");

@@ -13,6 +13,7 @@
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
 #include "tests/picture/picture_check.h"
+#include "tests/support/required_tool.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ const PictureCase kPictures[] = {
 };
 
 TEST(GeometryPicture, SoundAndTrueToTheRecord) {
+  REQUIRE_TOOL("python3", "python3");
+  REQUIRE_TOOL("rsvg-convert", "librsvg2-bin");
   for (const PictureCase &pc : kPictures) {
     SCOPED_TRACE(pc.name);
     const SimConfig &c = record(pc.statements);
@@ -276,6 +279,7 @@ TEST(GeometryPicture, SoundAndTrueToTheRecord) {
 }
 
 TEST(GeometryPicture, AcceptanceOfTheTypicalRun) {
+  REQUIRE_TOOL("python3", "python3");
   const Facts facts = [] {
     const auto dir = scratch_dir("acceptance");
     write_file(dir / "typical.svg", picture::geometry_picture(record(typical)));
