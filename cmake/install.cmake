@@ -26,18 +26,30 @@ add_dependencies(lexmod_archive ${LEXMOD_OBJECT_TARGET})
 install(TARGETS lumenprep lumenview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenprep.1 ${PROJECT_SOURCE_DIR}/docs/lumenview.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES
-    ${PROJECT_SOURCE_DIR}/README.md
-    ${PROJECT_SOURCE_DIR}/docs/language.md
-    ${PROJECT_SOURCE_DIR}/docs/input-file.md
-    ${PROJECT_SOURCE_DIR}/docs/lexmod.md
-    ${PROJECT_SOURCE_DIR}/docs/geometry-picture.md
-    ${PROJECT_SOURCE_DIR}/docs/typical.svg
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/lumenprep.vim
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax)
+
+# The Markdown documents go in with their relative links rewritten to where
+# the linked files are installed (cmake/install_docs.cmake). The places below
+# say where each file of the source tree is installed, first match first;
+# keep them in step with the install() calls above.
+set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md)
+set(doc_places
+  [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
+  [[^docs/vim/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax/\\1"
+  [[^docs/([^/]*\.1)$]] "${CMAKE_INSTALL_MANDIR}/man1/\\1"
+  [[^docs/(.*)$]] "${CMAKE_INSTALL_DOCDIR}/\\1"
+  [[^examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
+  [[^README\.md$]] "${CMAKE_INSTALL_DOCDIR}/README.md")
+file(WRITE ${CMAKE_BINARY_DIR}/install_docs_args.cmake
+  "set(DOC_SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])\n"
+  "set(DOC_FILES [==[${doc_files}]==])\n"
+  "set(DOC_PLACES [==[${doc_places}]==])\n")
+install(CODE "include([==[${CMAKE_BINARY_DIR}/install_docs_args.cmake]==])
+include([==[${CMAKE_CURRENT_LIST_DIR}/install_docs.cmake]==])")
 
 install(FILES ${LEXMOD_OBJECT} ${LEXMOD_ARCHIVE} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/lang/lexmod.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -57,6 +57,21 @@ foreach(path
   endif()
 endforeach()
 
+# Every relative link of the installed documents leads to an installed file.
+file(GLOB installed_docs ${prefix}/${DOCDIR}/*.md)
+foreach(doc IN LISTS installed_docs)
+  file(READ ${doc} text)
+  # A marker for "](", whose bracket would hold a CMake list together.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX MATCHALL "<link>[^)#:]+" links "${text}")
+  foreach(link IN LISTS links)
+    string(REPLACE "<link>" "" target "${link}")
+    if(NOT EXISTS ${prefix}/${DOCDIR}/${target})
+      message(FATAL_ERROR "the installed ${doc} links to ${target}, which is not there")
+    endif()
+  endforeach()
+endforeach()
+
 execute_process(COMMAND ${prefix}/${BINDIR}/lumenprep RESULT_VARIABLE status OUTPUT_VARIABLE out)
 if(NOT status EQUAL 0 OR NOT out MATCHES "^SYNTAX: .*lumenprep \\[-o file\\]\n$")
   message(FATAL_ERROR "the installed program printed (status ${status}): ${out}")
