@@ -2,7 +2,7 @@
 // tools/parsegen derives from lang/grammar.h.
 #include "lang/actions.h"
 #include "lang/lexmod.h"
-#include "parse_tables.h"
+#include "lang/parse_tables.h"
 
 TokenValue yylval;
 
@@ -17,16 +17,8 @@ static_assert(kMaxDepth > 0 && kMaxDepth <= kStackSize, "some input could overfl
 constexpr int kNoLookahead = -2;
 
 int terminal_of(int token) {
-  if (token <= 0) return kEndTerminal;
-  if (token > kMaxTokenCode) return kNoTerminal;
-  return kTerminalOfToken[token];
-}
-
-// The state's action for the lookahead; its default reduction where the
-// lookahead has no cell of its own.
-int action_for(int state, int terminal) {
-  int cell = terminal == kNoTerminal ? 0 : kAction[state][terminal];
-  return cell != 0 ? cell : -kDefaultReduction[state];
+  if (static_cast<unsigned>(token) <= static_cast<unsigned>(kMaxTokenCode)) return kTerminalOfToken[token];
+  return token < 0 ? kEndTerminal : kNoTerminal;
 }
 
 }  // namespace
@@ -35,47 +27,47 @@ int yyparse(void) {
   int states[kStackSize];
   TokenValue values[kStackSize];
   int top = 0;
-  states[0] = 0;
+  int state = 0;
+  states[0] = state;
   values[0] = TokenValue{};
   int lookahead = kNoLookahead;
 
   for (;;) {
-    const int state = states[top];
-    int action;
-    if (kReducesAtOnce[state]) {
-      action = -kDefaultReduction[state];
-    } else {
+    // A state whose only action is its default reduction takes it without
+    // reading a token; every other step is one cell of kAction.
+    int action = -kReduceAtOnce[state];
+    if (action == 0) {
       if (lookahead == kNoLookahead) lookahead = terminal_of(yylex());
-      action = action_for(state, lookahead);
+      action = kAction[state][lookahead];
     }
 
-    if (action == kAccept) return 0;
     if (action > 0) {
+      if (action == kAccept) return 0;
+      state = action;
       ++top;
-      states[top] = action;
+      states[top] = state;
       values[top] = yylval;
       // End of input stays the lookahead: nothing can be read after it.
       if (lookahead != kEndTerminal) lookahead = kNoLookahead;
     } else if (action < 0) {
-      const int production = -action;
-      const int length = kRhsLength[production];
-      const TokenValue *rhs = &values[top - length + 1];
-      TokenValue result = length > 0 ? rhs[0] : TokenValue{};
-      if (apply_production(production, rhs, result) == Effect::abort_parse) return 1;
-      top -= length;
-      const int next = kGoto[states[top]][kLhs[production]];
+      const Reduction r = kReduction[-action];
+      const TokenValue *rhs = &values[top - r.length + 1];
+      TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
+      if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
+      top -= r.length;
+      state = kGoto[states[top]][r.lhs];
       ++top;
-      states[top] = next;
+      states[top] = state;
       values[top] = result;
     } else {
       yyerror("parse error");
       // The state holding config above the start state shifts error, and
       // it stays on the stack for the whole parse.
       while (top > 0 && kAction[states[top]][kErrorTerminal] <= 0) --top;
-      const int target = kAction[states[top]][kErrorTerminal];
-      if (target <= 0) return 1;
+      state = kAction[states[top]][kErrorTerminal];
+      if (state <= 0) return 1;
       ++top;
-      states[top] = target;
+      states[top] = state;
       values[top] = yylval;
     }
   }

@@ -56,11 +56,11 @@ std::string emit_tables(const EmitInput &in, std::string &problem) {
       << "inline constexpr int kProductionCount = " << g.productions.size() - 1 << ";\n"
       << "inline constexpr int kEndTerminal = " << kEndOfInput << ";\n"
       << "inline constexpr int kErrorTerminal = " << in.error_terminal << ";\n"
-      << "inline constexpr int kNoTerminal = -1;\n"
+      << "inline constexpr int kNoTerminal = " << terminals << ";\n"
       << "// Deepest stack any input can build, in states; -1 when unbounded.\n"
       << "inline constexpr int kMaxDepth = " << in.max_depth << ";\n\n";
 
-  std::vector<int> terminal_of(max_code + 1, -1);
+  std::vector<int> terminal_of(max_code + 1, terminals);
   for (int t = 0; t < terminals; ++t) {
     if (in.token_codes[t] != kNotAToken) terminal_of[in.token_codes[t]] = t;
   }
@@ -70,21 +70,27 @@ std::string emit_tables(const EmitInput &in, std::string &problem) {
   write_row(out, terminal_of);
   out << ";\n\n";
 
-  out << "// Action cells: 0 none, > 0 shift to that state, < 0 reduce by that\n"
-      << "// production, kAccept accept. A terminal without a cell takes the\n"
-      << "// state's default reduction.\n"
+  // One cell decides every step: a lookahead without an action of its own
+  // holds the state's default reduction, and the column after the last
+  // terminal stands for a token code no state acts on.
+  out << "// Action cells: 0 error, > 0 shift to that state, < 0 reduce by that\n"
+      << "// production, kAccept accept.  Cells without an action of their own\n"
+      << "// hold the state's default reduction; column kNoTerminal is for a token\n"
+      << "// code that no state acts on.\n"
       << "inline constexpr int16_t kAccept = " << kAcceptCell << ";\n"
-      << "inline constexpr int16_t kAction[kStateCount][kTerminalCount] = {\n";
+      << "inline constexpr int16_t kAction[kStateCount][kTerminalCount + 1] = {\n";
   for (int s = 0; s < states; ++s) {
+    const int by_default = -in.tables.default_reduction[s];
     std::vector<int> row;
     for (const Action &a : in.tables.action[s]) {
       switch (a.kind) {
-        case Action::none: row.push_back(0); break;
+        case Action::none: row.push_back(by_default); break;
         case Action::shift: row.push_back(a.target); break;
         case Action::reduce: row.push_back(-a.target); break;
         case Action::accept: row.push_back(kAcceptCell); break;
       }
     }
+    row.push_back(by_default);
     out << "    // state " << s << ":";
     for (const Item &item : in.automaton.states[s].kernel) out << "  " << item_text(g, item) << ";";
     out << "\n    ";
@@ -93,13 +99,12 @@ std::string emit_tables(const EmitInput &in, std::string &problem) {
   }
   out << "};\n\n";
 
-  out << "// Production reduced when the lookahead has no cell of its own; 0 none.\n"
-      << "inline constexpr int16_t kDefaultReduction[kStateCount] = ";
-  write_row(out, in.tables.default_reduction);
-  out << ";\n\n// 1 where the default reduction is the only action: taken without reading a token.\n"
-      << "inline constexpr uint8_t kReducesAtOnce[kStateCount] = ";
+  out << "// The production a state reduces without reading a token (its default\n"
+      << "// reduction is its only action); 0 where it needs the lookahead.\n"
+      << "inline constexpr int16_t kReduceAtOnce[kStateCount] = ";
   std::vector<int> at_once;
-  for (int s = 0; s < states; ++s) at_once.push_back(reduces_without_lookahead(in.tables, s) ? 1 : 0);
+  for (int s = 0; s < states; ++s)
+    at_once.push_back(reduces_without_lookahead(in.tables, s) ? in.tables.default_reduction[s] : 0);
   write_row(out, at_once);
   out << ";\n\n// State entered on a nonterminal; -1 none.\n"
       << "inline constexpr int16_t kGoto[kStateCount][kNonterminalCount] = {\n";
@@ -110,17 +115,15 @@ std::string emit_tables(const EmitInput &in, std::string &problem) {
   }
   out << "};\n\n";
 
-  std::vector<int> lhs, length;
-  for (const Production &p : g.productions) {
-    lhs.push_back(p.lhs - terminals);
-    length.push_back(static_cast<int>(p.rhs.size()));
+  out << "// By production number, what a reduction pops and the nonterminal it\n"
+      << "// goes to; 0 is $accept -> start, never reduced by the driver.\n"
+      << "struct Reduction {\n  int16_t length, lhs;\n};\n"
+      << "inline constexpr Reduction kReduction[kProductionCount + 1] = {";
+  for (size_t i = 0; i < g.productions.size(); ++i) {
+    const Production &p = g.productions[i];
+    out << (i % 8 ? " " : "\n    ") << "{" << p.rhs.size() << ", " << p.lhs - terminals << "},";
   }
-  out << "// By production number; 0 is $accept -> start, never reduced by the driver.\n"
-      << "inline constexpr int16_t kLhs[kProductionCount + 1] = ";
-  write_row(out, lhs);
-  out << ";\ninline constexpr int16_t kRhsLength[kProductionCount + 1] = ";
-  write_row(out, length);
-  out << ";\n\n}  // namespace parse_tables\n";
+  out << "\n};\n\n}  // namespace parse_tables\n";
   return out.str();
 }
 
