@@ -48,6 +48,10 @@ constexpr FlagSetting kFlags[] = {
 
 // The one index range of the process; each range overwrites it.
 int32_t range_pair[2];
+// The storage of a vector value.  One suffices: productions 49 and 50 copy
+// it out as soon as it is made (they reduce without reading a token), so no
+// two vectors are alive at once.
+double vector_triple[kVectorSize];
 
 [[noreturn]] void reject(const char *message) {
   yyerror(message);
@@ -60,11 +64,7 @@ int32_t truncated(double v, const char *out_of_range) {
   return static_cast<int32_t>(v);
 }
 
-Vec3 take_vector(double *v) {
-  Vec3 copy{v[0], v[1], v[2]};
-  std::free(v);
-  return copy;
-}
+Vec3 take_vector(const double *v) { return {v[0], v[1], v[2]}; }
 
 void open_probe(double radius, double na) { cur_probe = {kUnsetPosition, kNoDirection, radius, na}; }
 
@@ -130,7 +130,7 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
     case 49: cur_probe.pos = take_vector(rhs[1].vec); break;
     case 50: cur_probe.dir = take_vector(rhs[1].vec); break;
     case 51: {
-      double *rvec = static_cast<double *>(std::malloc(kVectorSize * sizeof(double)));
+      double *rvec = vector_triple;
       assert(rvec != NULL);
       rvec[0] = rhs[1].dval;
       rvec[1] = rhs[2].dval;
