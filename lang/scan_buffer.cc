@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "lang/scan_module.h"
+#include "lang/scan_number.h"
 
 FILE *yyin = nullptr;
 FILE *yyout = nullptr;
@@ -20,6 +21,7 @@ int yy_init = 1;
 int yy_start = 0;
 
 ScanLine scan_line = {false, 0, 0, -1};
+bool scan_c_point = true;
 
 // The buffer the scanner made for itself.  Once another buffer has replaced
 // it as current and been deleted, nothing can reach it any more.
@@ -38,6 +40,7 @@ static void forget_line() { scan_line.known = false; }
 
 void yy_load_buffer_state(void) {
   forget_line();
+  scan_c_point = scan_point_is_c();
   ScanBuffer *b = yy_current_buffer;
   if (b == nullptr) return;
   yy_n_chars = b->n_chars;

@@ -55,6 +55,10 @@ struct ScanLine {
 };
 extern ScanLine scan_line;
 
+// Whether the locale's decimal point is ".", as it was when the current
+// input was taken up (yy_load_buffer_state).
+extern bool scan_c_point;
+
 [[noreturn]] void yy_fatal_error(const char *message);
 void *yy_flex_alloc(size_t size);
 void *yy_flex_realloc(void *p, size_t size);

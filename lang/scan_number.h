@@ -31,20 +31,25 @@ static inline int32_t scan_integer_value(const char *text, int length) {
   return static_cast<int32_t>(negative ? 0 - value : value);
 }
 
-// strtod's value of a run of real characters ([0-9+-.eE]).  A short decimal
+// Whether the locale's decimal point, the one strtod looks for, is ".".
+// The scanner asks once per input, not once per number.
+static inline bool scan_point_is_c() {
+  const char *decimal_point = nl_langinfo(RADIXCHAR);
+  return decimal_point[0] == '.' && decimal_point[1] == 0;
+}
+
+// strtod's value of a run of real characters ([0-9+-.eE]), c_point as
+// scan_point_is_c() gives it for the current locale.  A short decimal
 // (significand below 2^53, power of ten within 22) is one correctly rounded
 // operation on exact operands, hence strtod's result in any rounding mode;
 // everything else goes to strtod itself.
-static inline double scan_real_value(const char *text) {
+static inline double scan_real_value(const char *text, bool c_point) {
 #if FLT_EVAL_METHOD == 0
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr uint64_t kExact = 1ull << 53;
   constexpr long kMaxDigits = 19;  // no wrap-around in 64 bits
-  // The decimal point strtod looks for is the locale's.
-  const char *decimal_point = nl_langinfo(RADIXCHAR);
-  const bool c_point = decimal_point[0] == '.' && decimal_point[1] == 0;
   const char *p = text;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -81,6 +86,8 @@ static inline double scan_real_value(const char *text) {
       return scale < 0 ? value / kPowers[-scale] : value * kPowers[scale];
     }
   }
+#else
+  (void)c_point;
 #endif
   return strtod(text, nullptr);
 }

@@ -126,7 +126,7 @@ struct Taken {
 };
 
 // Out of line: its registers would otherwise be saved on every call.
-[[gnu::noinline]] double real_value(const char *text) { return scan_real_value(text); }
+[[gnu::noinline]] double real_value(const char *text) { return scan_real_value(text, scan_c_point); }
 
 // The rest of a match that met a skip state, the end mark or a NUL of the
 // data, from state s with the position past the byte that led there.

@@ -23,7 +23,7 @@ TEST(IntegerValue, IsAtoisInRangeAndSaturatesBeyond) {
 }
 
 void expect_strtod(const std::string &text) {
-  double want = strtod(text.c_str(), nullptr), got = scan_real_value(text.c_str());
+  double want = strtod(text.c_str(), nullptr), got = scan_real_value(text.c_str(), scan_point_is_c());
   EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << text << " gives " << got << ", strtod " << want;
 }
 
