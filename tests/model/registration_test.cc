@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -14,6 +15,9 @@ constexpr Vec3 kZero{0.0, 0.0, 0.0};
 constexpr Vec3 kAt{1.0, 2.0, 3.0};
 constexpr Vec3 kUp{0.0, 0.0, 1.0};
 constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kMax = std::numeric_limits<double>::max();  // its square overflows
+const double kHalfRoot2 = 1.0 / std::sqrt(2.0);
 
 using Registration = FreshRecord;
 
@@ -55,6 +59,8 @@ const ProbeCase kProbeCases[] = {
     {"det_na_zero", Kind::Detector, kAt, kUp, 1.0, 0.0, nullptr, kUp},
     {"det_huge_direction", Kind::Detector, kAt, {1e200, 0, 0}, 1.0, 1.0, nullptr, {1, 0, 0}},
     {"det_tiny_direction", Kind::Detector, kAt, {0, -1e-200, 0}, 1.0, 1.0, nullptr, {0, -1, 0}},
+    {"det_infinite_direction", Kind::Detector, kAt, {0, kInf, 0}, 1.0, 1.0, "Detector direction not finite", kZero},
+    {"det_largest_components", Kind::Detector, kAt, {kMax, kMax, 0}, 1.0, 1.0, nullptr, {kHalfRoot2, kHalfRoot2, 0}},
     {"det_position_unset", Kind::Detector, kUnset, kUp, 1.0, 1.0, "Detector position not defined\n", kZero},
     {"det_radius_zero", Kind::Detector, kAt, kUp, 0.0, 1.0, "Detector radius non-positive or not defined", kZero},
     {"det_radius_not_given", Kind::Detector, kAt, kUp, -1.0, 1.0, "Detector radius non-positive or not defined", kZero},
@@ -67,6 +73,9 @@ const ProbeCase kProbeCases[] = {
     {"src_direction_normalised", Kind::Source, kAt, {3, 0, 4}, 0.5, 0.1, nullptr, {0.6, 0, 0.8}},
     {"src_subnormal_square", Kind::Source, kAt, {0, 0, 1e-160}, 0.0, 0.0, nullptr, kUp},
     {"src_na_half_pi", Kind::Source, kAt, kUp, 0.0, kHalfPi, nullptr, kUp},
+    {"src_infinite_direction", Kind::Source, kAt, {0, 0, -kInf}, 0.0, 0.0, "Source direction not finite", kZero},
+    {"src_largest_components", Kind::Source, kAt, {-kMax, 0, -kMax}, 0.0, 0.0, nullptr, {-kHalfRoot2, 0, -kHalfRoot2}},
+    {"src_position_before_finite_direction", Kind::Source, kUnset, {kInf, 0, 0}, 0.0, 0.0, "Source position not defined\n", kZero},
     {"src_position_unset", Kind::Source, kUnset, kUp, 0.0, 0.0, "Source position not defined\n", kZero},
     {"src_direction_zero", Kind::Source, kAt, kZero, 0.0, 0.0, "Source direction zeros or not defined\n", kZero},
     {"src_radius_negative", Kind::Source, kAt, kUp, -0.5, 0.0, "Source radius negative or not defined", kZero},
