@@ -2,22 +2,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/exit_status.h"
 #include "app/read_config.h"
 #include "app/version.h"
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
+#include "output/output_file.h"
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
 constexpr int kGoOn = -1;  // the command line is sound: draw
-constexpr const char *kStdoutName = "-";
 
 void print_usage(FILE *to, const char *program) {
   fprintf(to, "SYNTAX: %s [-o file] config\n", program);
@@ -34,7 +32,7 @@ void print_help(const char *program) {
 
 struct Command {
   const char *config = nullptr;
-  const char *output = kStdoutName;
+  const char *output = STDOUT_NAME;
 };
 
 // Result: an exit status, or kGoOn when `cmd` holds what to draw.
@@ -43,17 +41,17 @@ int parse_command_line(int argc, char **argv, Command &cmd) {
   auto wrong = [&](const std::string &message) {
     fprintf(stderr, "Error: %s\n", message.c_str());
     print_usage(stderr, program);
-    return kFailure;
+    return EXIT_FAILED;
   };
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
       print_help(program);
-      return kSuccess;
+      return EXIT_OK;
     }
     if (strcmp(arg, "--version") == 0) {
       printf("lumenview %s\n", kToolsetVersion);
-      return kSuccess;
+      return EXIT_OK;
     }
     if (strcmp(arg, "-o") == 0) {
       if (i + 1 == argc) return wrong(std::string("missing file name after '") + arg + "'");
@@ -71,52 +69,61 @@ int parse_command_line(int argc, char **argv, Command &cmd) {
   return kGoOn;
 }
 
-// Keeps the original standard output for the picture and sends everything
-// else printed there (the reader's notices, warnings and reports) to
-// standard error. Result: the descriptor of the picture's stream, or -1.
-int divert_stdout() {
-  fflush(stdout);
-  const int picture = dup(STDOUT_FILENO);
-  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-    // No standard error: the reader's text must still not reach the picture,
-    // nor may descriptor 1 be handed out to a file opened later.
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0 && null != STDOUT_FILENO) {
-      dup2(null, STDOUT_FILENO);
+// Opens standard input and standard error on /dev/null when they are
+// closed, so that no file opened later takes their place: with standard
+// error closed, the copy of standard output kept for the picture would
+// otherwise become descriptor 2, and the notices sent there would land in
+// the picture. A closed standard output stays closed: the picture then
+// cannot be written, and that is reported.
+void open_missing_descriptors() {
+  for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
       close(null);
     }
+  }
+}
+
+// Keeps the original standard output for the picture and sends everything
+// else printed there (the reader's notices, warnings and reports) to
+// standard error. Result: the descriptor of the picture's stream, -1 when
+// standard output was closed, or -2 when nothing could be diverted.
+int divert_stdout() {
+  fflush(stdout);
+  const int picture = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    if (picture >= 0) close(picture);
+    return -2;
   }
   // Unbuffered like standard error, so that the two keep their order.
   setvbuf(stdout, nullptr, _IONBF, 0);
   return picture;
 }
 
-int write_failed(FILE *out, int error) {
-  if (out != nullptr) fclose(out);
-  errno = error;
-  perror("Can't write output file");
-  return kFailure;
-}
-
 // Writes the whole document and checks every step of it.
 int write_picture(const std::string &svg, const char *name, int picture_fd) {
-  const bool to_stdout = strcmp(name, kStdoutName) == 0;
-  FILE *out = to_stdout ? (picture_fd >= 0 ? fdopen(picture_fd, "w") : nullptr) : fopen(name, "w");
-  if (out == nullptr) return write_failed(nullptr, picture_fd < 0 && to_stdout ? EBADF : errno);
-  if (fwrite(svg.data(), 1, svg.size(), out) != svg.size() || fflush(out) != 0 || ferror(out))
-    return write_failed(out, errno);
-  if (fclose(out) != 0) return write_failed(nullptr, errno);
-  return kSuccess;
+  const bool to_stdout = strcmp(name, STDOUT_NAME) == 0;
+  OutputFile file(name, to_stdout && picture_fd >= 0 ? fdopen(picture_fd, "w") : nullptr);
+  if (file.stream() != nullptr && fwrite(svg.data(), 1, svg.size(), file.stream()) != svg.size())
+    file.write_failed();
+  return file.finish();
 }
 
 int run(int argc, char **argv) {
+  open_missing_descriptors();
   Command cmd;
   const int status = parse_command_line(argc, argv, cmd);
   if (status != kGoOn) return status;
 
   const int picture_fd = divert_stdout();
+  if (picture_fd == -2) {
+    perror("Can't write output file");
+    return EXIT_FAILED;
+  }
   const SimConfig *config = read_config_file(cmd.config);
-  if (config == nullptr) return kFailure;
+  if (config == nullptr) return EXIT_FAILED;
   return write_picture(picture::geometry_picture(*config), cmd.output, picture_fd);
 }
 

@@ -2,50 +2,51 @@
 #include <cstdio>
 #include <string>
 
+#include "app/exit_status.h"
 #include "app/read_config.h"
-#include "app/usage.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
 constexpr const char *kProgramName = "lumenprep";  // when started without argv[0]
+
+// The usage line, with the program's name as invoked.
+void print_usage(const char *program) { printf("SYNTAX: %s [-o file]\n", program); }
 
 bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // Converts one configuration file into `output`; result as the exit status.
 int convert(const char *name, const std::string &output) {
   const SimConfig *config = read_config_file(name);
-  if (config == nullptr) return kFailure;
-  return write_input_file(*config, output.c_str()) == 0 ? kSuccess : kFailure;
+  if (config == nullptr) return EXIT_FAILED;
+  return write_input_file(*config, output.c_str()) == 0 ? EXIT_OK : EXIT_FAILED;
 }
 
 int run(int argc, char **argv) {
   const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
   if (argc < 2) {
     print_usage(program);
-    return kSuccess;
+    return EXIT_OK;
   }
   std::string output = STDOUT_NAME;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     if (!is_option(arg)) {
-      if (convert(arg, output) != kSuccess) return kFailure;
+      if (convert(arg, output) != EXIT_OK) return EXIT_FAILED;
       continue;
     }
     // Only the letter after the lead character counts: -help is -h.
     const char letter = arg[1];
     if (letter == 'h') {
       print_usage(program);
-      return kSuccess;
+      return EXIT_OK;
     }
     if (letter == 'o') {
       if (i + 1 == argc) {
         fprintf(stderr, "Error: missing file name after '%s'\n", arg);
         print_usage(program);
-        return kFailure;
+        return EXIT_FAILED;
       }
       output = argv[++i];
       continue;
@@ -53,9 +54,9 @@ int run(int argc, char **argv) {
     // A lone "-" or "/" reports its terminating NUL as the letter.
     fprintf(stderr, "Error: unknown flag '%c'\n", letter);
     print_usage(program);
-    return kFailure;
+    return EXIT_FAILED;
   }
-  return kSuccess;
+  return EXIT_OK;
 }
 
 }  // namespace

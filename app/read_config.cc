@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/config_file.h"
+#include "app/text_stream.h"
 #include "lang/lexmod.h"
 #include "model/check.h"
 #include "model/derive.h"
@@ -13,6 +13,15 @@ namespace {
 constexpr int kParseFailed = 1;
 constexpr int kInvalid = 2;
 }  // namespace
+
+FILE *open_config_file(const char *name) {
+  FILE *fp = open_text_file(name);
+  if (fp == nullptr) {
+    perror("Error opening file");
+    printf("Can't open file \"%s\"\n", name);
+  }
+  return fp;
+}
 
 int read_config(SimConfig *p, FILE *fp) {
   assert(p != NULL);

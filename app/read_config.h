@@ -1,16 +1,22 @@
-// Reading one configuration file into a record.
+// The path from a configuration file's name to its record: opening the
+// file, the defaults, the parse, the derivation and the validation.
 #pragma once
 
 #include <cstdio>
 
 #include "model/sim_config.h"
 
+// Opens `name` in text mode (CR LF read as LF). When it cannot be opened,
+// reports "Error opening file: <reason>" on standard error and
+// "Can't open file \"<name>\"" on standard output, and returns nullptr.
+FILE *open_config_file(const char *name);
+
 // Installs the defaults in p, parses fp into it, derives the dependent
 // values and validates. Result: 0 when complete and valid, 2 when
 // validation failed, another non-zero value when the parse was aborted.
 int read_config(SimConfig *p, FILE *fp);
 
-// Opens the file `name` (reporting a failure as open_config_file does) and
-// reads it with read_config into a record of its own, cleared again for
-// every file. Result: that record when complete and valid, else nullptr.
+// Opens the file `name` with open_config_file and reads it with
+// read_config into a record of its own, cleared again for every file.
+// Result: that record when complete and valid, else nullptr.
 const SimConfig *read_config_file(const char *name);

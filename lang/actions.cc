@@ -18,8 +18,6 @@ ProbeProps cur_probe;
 namespace {
 
 constexpr int kRejectedStatus = 1;
-constexpr double kNotGiven = -1.0;  // tissue property, probe radius
-constexpr Vec3 kUnsetPosition = {-998.0, -998.0, -998.0};
 constexpr Vec3 kNoDirection = {0.0, 0.0, 0.0};
 constexpr double kDetectorNA = 1.0;
 constexpr double kSourceRadius = 0.0;
@@ -66,7 +64,7 @@ int32_t truncated(double v, const char *out_of_range) {
 
 Vec3 take_vector(const double *v) { return {v[0], v[1], v[2]}; }
 
-void open_probe(double radius, double na) { cur_probe = {kUnsetPosition, kNoDirection, radius, na}; }
+void open_probe(double radius, double na) { cur_probe = {UNSET_POSITION, kNoDirection, radius, na}; }
 
 }  // namespace
 
@@ -102,24 +100,24 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
       c.*flag.field = static_cast<uint8_t>(on);
       break;
     }
-    case 34: cur_tissue = {kNotGiven, kNotGiven, kNotGiven, kNotGiven}; break;
+    case 34: cur_tissue = {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}; break;
     case 36:
-      if (cur_tissue.mus == kNotGiven || cur_tissue.mua == kNotGiven || cur_tissue.g == kNotGiven ||
-          cur_tissue.n == kNotGiven) {
+      if (cur_tissue.mus == NOT_GIVEN || cur_tissue.mua == NOT_GIVEN || cur_tissue.g == NOT_GIVEN ||
+          cur_tissue.n == NOT_GIVEN) {
         yyerror("Incompletely initialized tissue type\n");
         return Effect::abort_parse;
       }
       add_tissue(cur_tissue.mus, cur_tissue.mua, cur_tissue.g, cur_tissue.n);
       break;
-    case 37: open_probe(kNotGiven, kDetectorNA); break;
+    case 37: open_probe(NOT_GIVEN, kDetectorNA); break;
     case 39:
       if (const char *m = add_detector(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
-      cur_probe.radius = kNotGiven;
+      cur_probe.radius = NOT_GIVEN;
       break;
     case 40: open_probe(kSourceRadius, kSourceNA); break;
     case 42:
       if (const char *m = add_source(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
-      cur_probe.radius = kNotGiven;
+      cur_probe.radius = NOT_GIVEN;
       break;
     case 43: cur_tissue.mus = rhs[1].dval; break;
     case 44: cur_tissue.mua = rhs[1].dval; break;

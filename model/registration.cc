@@ -8,15 +8,12 @@
 
 namespace {
 
-// The block opens with this position; all three coordinates still at it
-// means the block never gave one.
-constexpr double kUnsetCoordinate = -998.0;
 constexpr double kDetectorMaxNA = 1.0;
 constexpr double kSourceMaxNA = 1.5707963267948966;  // pi/2
 static_assert(MAXDET == 255, "the capacity messages below name 255");
 
 bool position_unset(const Vec3 &p) {
-  return p.x == kUnsetCoordinate && p.y == kUnsetCoordinate && p.z == kUnsetCoordinate;
+  return p.x == UNSET_COORDINATE && p.y == UNSET_COORDINATE && p.z == UNSET_COORDINATE;
 }
 
 bool is_finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

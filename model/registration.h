@@ -4,6 +4,11 @@
 
 #include "model/sim_config.h"
 
+// A source or detector block opens with this position; all three
+// coordinates still at it means the block never gave one.
+inline constexpr double UNSET_COORDINATE = -998.0;
+inline constexpr Vec3 UNSET_POSITION{UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE};
+
 // Counts the tissue type and stores it in slot ntissue when there is one;
 // a type beyond the tables is counted only, so that validation rejects it.
 void add_tissue(double mus, double mua, double g, double n);

@@ -8,7 +8,6 @@ SimConfig *cur_config = nullptr;
 namespace {
 
 constexpr double kDefaultC0 = 299792458000.0;  // speed of light, mm/s
-constexpr double kNoStep = -1.0;
 constexpr Vec3 kNoProbeVec{NO_PROBE, NO_PROBE, NO_PROBE};
 
 template <typename T, std::size_t N>
@@ -21,7 +20,7 @@ void fill(T (&table)[N], const T &value) {
 void init_config() {
   SimConfig &c = *cur_config;
   c.c0 = kDefaultC0;
-  c.xstep = c.ystep = c.zstep = kNoStep;
+  c.xstep = c.ystep = c.zstep = NOT_GIVEN;
   c.seg_file[0] = '\0';
   c.x_first = c.x_last = NO_INDEX;
   c.y_first = c.y_last = NO_INDEX;

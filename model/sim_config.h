@@ -8,10 +8,13 @@ inline constexpr int MAXDET = 255;     // source slots, and detector slots
 inline constexpr int SEG_FILE_SIZE = 1024;  // bytes of seg_file, NUL included
 // x_first and x_last (and y, z) both at this: no range given, the whole axis.
 inline constexpr int32_t NO_INDEX = -1;
+// A value not given: a voxel size, and in a block being read a tissue
+// property or the probe radius.
+inline constexpr double NOT_GIVEN = -1.0;
 // What an empty tissue slot holds, and every part of an empty source or
 // detector slot.
 inline constexpr double NO_TISSUE = -999.0;
-inline constexpr double NO_PROBE = -1.0;
+inline constexpr double NO_PROBE = NOT_GIVEN;
 
 struct Vec3 {
   double x, y, z;

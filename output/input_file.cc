@@ -1,46 +1,26 @@
 #include "output/input_file.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr const char *kWriteFailure = "Can't write output file";
-
-// Remembers the errno of the first failed call, so that the report names
-// the cause even when a later call (the close) succeeds or fails otherwise.
+// The record's lines, written as long as every write succeeds.
 class Writer {
  public:
-  explicit Writer(FILE *out) : out_(out) {}
+  explicit Writer(OutputFile &file) : file_(file) {}
 
   __attribute__((format(printf, 2, 3))) void line(const char *format, ...) {
-    if (failed()) return;
+    if (file_.failed()) return;
     va_list args;
     va_start(args, format);
-    if (vfprintf(out_, format, args) < 0) fail();
+    if (vfprintf(file_.stream(), format, args) < 0) file_.write_failed();
     va_end(args);
   }
 
-  void finish(bool close) {
-    if (close) {
-      if (fclose(out_) != 0) fail();
-    } else if (fflush(out_) != 0 || ferror(out_)) {
-      fail();
-    }
-  }
-
-  bool failed() const { return saved_errno_ != 0; }
-  int saved_errno() const { return saved_errno_; }
-
  private:
-  void fail() {
-    if (!failed()) saved_errno_ = errno != 0 ? errno : EIO;
-  }
-
-  FILE *out_;
-  int saved_errno_ = 0;
+  OutputFile &file_;
 };
 
 // 1-based index on lines 6 to 8; widened so that the largest index stays exact.
@@ -82,26 +62,12 @@ void write_detectors(Writer &w, const SimConfig &c) {
 }  // namespace
 
 int write_input_file(const SimConfig &config, const char *name) {
-  const bool to_stdout = strcmp(name, STDOUT_NAME) == 0;
-  FILE *out = to_stdout ? stdout : fopen(name, "w");
-  if (out == nullptr) {
-    perror(kWriteFailure);
-    return 1;
-  }
-
-  Writer w(out);
-  errno = 0;
+  OutputFile file(name);
+  Writer w(file);
   write_header(w, config);
   write_axes(w, config);
   write_tissues(w, config);
   write_sources(w, config);
   write_detectors(w, config);
-  w.finish(!to_stdout);
-
-  if (w.failed()) {
-    errno = w.saved_errno();
-    perror(kWriteFailure);
-    return 1;
-  }
-  return 0;
+  return file.finish();
 }

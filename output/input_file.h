@@ -2,10 +2,9 @@
 #pragma once
 
 #include "model/sim_config.h"
-
-// The output name that means standard output.
-inline constexpr const char *STDOUT_NAME = "-";
+#include "output/output_file.h"
 
 // Writes the completed record to the file `name`, or to standard output
-// when name is exactly "-". Result: 0 when written, 1 on failure (reported).
+// when name is exactly STDOUT_NAME. Result: 0 when written, 1 on failure
+// (reported as OutputFile::finish does, an incomplete file removed).
 int write_input_file(const SimConfig &config, const char *name);

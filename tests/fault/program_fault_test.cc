@@ -104,9 +104,10 @@ TEST_F(ProgramFault, UnreadableConfigurationIsAScannerFailure) {
 }
 
 TEST_F(ProgramFault, OutputFileBeyondTheSizeLimitFails) {
-  const Outcome r = run(dir_, {"-o", "x.txt", "a.cfg"}, Stdout::kFile, 64);
+  const Outcome r = run(dir_, {"-o", "x.txt", "a.cfg"}, Stdout::kFile, 128);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Can't write output file: File too large\n");
+  EXPECT_EQ(r.err, "Can't write output file: File too large\nRemoved the partial output file \"x.txt\"\n");
+  EXPECT_NE(access((dir_ + "/x.txt").c_str(), F_OK), 0);
 }
 
 TEST_F(ProgramFault, StandardOutputWithoutReaderFails) {

@@ -1,7 +1,8 @@
 // Write failures of the simulator input file that a full disk does not
 // show: a file-size limit reached in the middle of the writes or only at
 // the final flush, on a named file and on standard output. Each must be
-// reported and give the result 1, never success.
+// reported and give the result 1, never success, and a named file that
+// holds part of the record must not be left behind.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -65,7 +66,12 @@ TEST_P(FileSizeLimit, IsReportedAndFails) {
         }
         _exit(write_input_file(record, c.to_stdout ? "-" : path.c_str()));
       },
-      testing::ExitedWithCode(1), "^Can't write output file: File too large\n$");
+      testing::ExitedWithCode(1),
+      c.to_stdout ? "^Can't write output file: File too large\n$"
+                  // the limit applies to the captured report too: its end is cut off
+                  : "^Can't write output file: File too large\nRemoved the partial output file \"");
+  // A named file is removed; standard output (here a regular file too) stays.
+  EXPECT_EQ(access(path.c_str(), F_OK) == 0, c.to_stdout) << path;
   unlink(path.c_str());
 }
 

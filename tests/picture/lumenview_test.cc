@@ -11,7 +11,6 @@
 #include <map>
 #include <sstream>
 
-#include "app/config_file.h"
 #include "app/read_config.h"
 #include "model/sim_config.h"
 #include "tests/picture/picture_check.h"
