@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/exit_status.h"
+#include "app/out_of_memory.h"
 #include "app/read_config.h"
+#include "app/stdout_check.h"
 #include "app/version.h"
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
@@ -37,6 +39,7 @@ struct Command {
 
 // Result: an exit status, or kGoOn when `cmd` holds what to draw.
 int parse_command_line(int argc, char **argv, Command &cmd) {
+  const AllocatingIn allocating("parse_command_line()");
   const char *program = argv[0] != nullptr ? argv[0] : "lumenview";
   auto wrong = [&](const std::string &message) {
     fprintf(stderr, "Error: %s\n", message.c_str());
@@ -115,7 +118,9 @@ int run(int argc, char **argv) {
   open_missing_descriptors();
   Command cmd;
   const int status = parse_command_line(argc, argv, cmd);
-  if (status != kGoOn) return status;
+  // Standard output is still the caller's here; later it holds the picture
+  // alone, which write_picture checks.
+  if (status != kGoOn) return check_stdout(status);
 
   const int picture_fd = divert_stdout();
   if (picture_fd == -2) {
@@ -124,9 +129,17 @@ int run(int argc, char **argv) {
   }
   const SimConfig *config = read_config_file(cmd.config);
   if (config == nullptr) return EXIT_FAILED;
-  return write_picture(picture::geometry_picture(*config), cmd.output, picture_fd);
+  std::string svg;
+  {
+    const AllocatingIn allocating("geometry_picture()");
+    svg = picture::geometry_picture(*config);
+  }
+  return write_picture(svg, cmd.output, picture_fd);
 }
 
 }  // namespace
 
-int main(int argc, char **argv) { return run(argc, argv); }
+int main(int argc, char **argv) {
+  handle_out_of_memory("main()");
+  return run(argc, argv);
+}

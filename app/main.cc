@@ -1,9 +1,12 @@
 // lumenprep: converts configuration files into simulator input files.
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "app/exit_status.h"
+#include "app/out_of_memory.h"
 #include "app/read_config.h"
+#include "app/stdout_check.h"
+#include "app/version.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 
@@ -14,13 +17,24 @@ constexpr const char *kProgramName = "lumenprep";  // when started without argv[
 // The usage line, with the program's name as invoked.
 void print_usage(const char *program) { printf("SYNTAX: %s [-o file]\n", program); }
 
+// The exact argument --help: the usage line and what the options do.
+void print_help(const char *program) {
+  print_usage(program);
+  fputs("Converts each configuration file into a simulator input file.\n"
+        "  -o file    write the configurations after it to file; '-': standard output\n"
+        "  -h         print the usage line\n"
+        "  --help     print this help\n"
+        "  --version  print the name and version\n",
+        stdout);
+}
+
 bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // Converts one configuration file into `output`; result as the exit status.
-int convert(const char *name, const std::string &output) {
+int convert(const char *name, const char *output) {
   const SimConfig *config = read_config_file(name);
   if (config == nullptr) return EXIT_FAILED;
-  return write_input_file(*config, output.c_str()) == 0 ? EXIT_OK : EXIT_FAILED;
+  return write_input_file(*config, output) == 0 ? EXIT_OK : EXIT_FAILED;
 }
 
 int run(int argc, char **argv) {
@@ -29,9 +43,18 @@ int run(int argc, char **argv) {
     print_usage(program);
     return EXIT_OK;
   }
-  std::string output = STDOUT_NAME;
+  const char *output = STDOUT_NAME;  // argv outlives every use: no copy
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
+    // Only these two exact arguments are read as whole words.
+    if (strcmp(arg, "--help") == 0) {
+      print_help(program);
+      return EXIT_OK;
+    }
+    if (strcmp(arg, "--version") == 0) {
+      printf("lumenprep %s\n", kToolsetVersion);
+      return EXIT_OK;
+    }
     if (!is_option(arg)) {
       if (convert(arg, output) != EXIT_OK) return EXIT_FAILED;
       continue;
@@ -61,4 +84,7 @@ int run(int argc, char **argv) {
 
 }  // namespace
 
-int main(int argc, char **argv) { return run(argc, argv); }
+int main(int argc, char **argv) {
+  handle_out_of_memory("main()");
+  return check_stdout(run(argc, argv));
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/out_of_memory.h"
 #include "app/text_stream.h"
 #include "lang/lexmod.h"
 #include "model/check.h"
@@ -34,6 +35,7 @@ int read_config(SimConfig *p, FILE *fp) {
 }
 
 const SimConfig *read_config_file(const char *name) {
+  const AllocatingIn allocating("read_config_file()");
   FILE *fp = open_config_file(name);
   if (fp == nullptr) return nullptr;
   static SimConfig config;  // large: kept off the stack

@@ -1,0 +1,20 @@
+#include "app/stdout_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/exit_status.h"
+#include "output/output_file.h"
+
+int check_stdout(int status) {
+  errno = 0;
+  const bool flushed = fflush(stdout) == 0;
+  if (flushed && !ferror(stdout)) return status;
+  // The input file's writer has said so already, and the run fails.
+  if (!stdout_failure_reported()) {
+    const int error = !flushed && errno != 0 ? errno : EIO;
+    fprintf(stderr, "Can't write standard output: %s\n", strerror(error));
+  }
+  return status == EXIT_OK ? EXIT_FAILED : status;
+}
