@@ -9,6 +9,7 @@ namespace picture {
 namespace {
 
 constexpr double kArrowHead = 6.0;
+constexpr double kEdgeStroke = 1.5;
 
 constexpr const char *kInk = "#222222";
 constexpr const char *kFrameFill = "#f7f7f7";
@@ -72,18 +73,34 @@ void draw_axes(svg::Writer &w, const ViewLayout &vl) {
   w.end();
 }
 
+// A filled arrowhead: its tip, and a base of width 2 × half at `length`
+// behind the tip along the unit vector u.
+void arrowhead(svg::Writer &w, const char *role, Point tip, Point u, double length, double half,
+               const char *ink) {
+  const Point n{-u.y, u.x};
+  const Point base{tip.x - u.x * length, tip.y - u.y * length};
+  const std::string points =
+      svg::fixed(tip.x) + "," + svg::fixed(tip.y) + " " + svg::fixed(base.x + n.x * half) + "," +
+      svg::fixed(base.y + n.y * half) + " " + svg::fixed(base.x - n.x * half) + "," +
+      svg::fixed(base.y - n.y * half);
+  w.start("polygon").attr("data-role", role).attr("points", points).attr("fill", ink).end();
+}
+
 void draw_arrow(svg::Writer &w, const ProbeView &pv, const char *ink) {
   const double dx = pv.arrow_tip.x - pv.arrow_from.x, dy = pv.arrow_tip.y - pv.arrow_from.y;
   const double len = std::hypot(dx, dy);
-  const Point u{dx / len, dy / len}, n{-u.y, u.x};
+  const Point u{dx / len, dy / len};
   const Point base{pv.arrow_tip.x - u.x * kArrowHead, pv.arrow_tip.y - u.y * kArrowHead};
   line(w, pv.arrow_from, base, ink, 1.6);
-  const double half = kArrowHead / 2;
-  const std::string points =
-      svg::fixed(pv.arrow_tip.x) + "," + svg::fixed(pv.arrow_tip.y) + " " +
-      svg::fixed(base.x + n.x * half) + "," + svg::fixed(base.y + n.y * half) + " " +
-      svg::fixed(base.x - n.x * half) + "," + svg::fixed(base.y - n.y * half);
-  w.start("polygon").attr("data-role", "direction").attr("points", points).attr("fill", ink).end();
+  arrowhead(w, "direction", pv.arrow_tip, u, kArrowHead, kArrowHead / 2, ink);
+}
+
+// An arrowhead inside the ring of a probe at the edge, pointing out of the
+// view toward where the probe lies.
+void draw_beyond(svg::Writer &w, Point centre, Point beyond, const char *ink) {
+  const double tip = kEdgeRadius - kEdgeStroke;
+  const Point at{centre.x + beyond.x * tip, centre.y + beyond.y * tip};
+  arrowhead(w, "beyond", at, beyond, tip + kEdgeRadius * 0.45, kEdgeRadius * 0.5, ink);
 }
 
 void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewAxes &def) {
@@ -108,12 +125,13 @@ void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewAxes &def) {
       w.attr("clip-path", std::string("url(#clip-") + def.name + ")").end();
     }
     w.start("circle").attr("data-role", "marker").attr("cx", pv.at.x).attr("cy", pv.at.y);
-    w.attr("r", p.source ? kMarkerRadius : kCentreRadius);
+    w.attr("r", marker_radius(pv));
     if (pv.shown == Shown::edge)
-      w.attr("fill", "white").attr("stroke", ink).attr("stroke-dasharray", "2 1.5");
+      w.attr("fill", "white").attr("stroke", ink).attr("stroke-width", kEdgeStroke);
     else
       w.attr("fill", ink);
     w.end();
+    if (pv.shown == Shown::edge) draw_beyond(w, pv.at, pv.beyond, ink);
     if (pv.has_arrow) draw_arrow(w, pv, ink);
     if (pv.depth_sign != 0) {
       w.start("circle").attr("data-role", pv.depth_sign > 0 ? "toward-viewer" : "away-from-viewer");
@@ -129,40 +147,24 @@ void draw_probe(svg::Writer &w, const ProbeView &pv, const ViewAxes &def) {
   w.end();
 }
 
-// Where the segment from inside box b toward `from` leaves b.
-Point box_exit(const Box &b, Point from) {
-  const Point c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
-  const double dx = from.x - c.x, dy = from.y - c.y;
-  const double tx = dx != 0 ? ((b.x1 - b.x0) / 2) / std::fabs(dx) : HUGE_VAL;
-  const double ty = dy != 0 ? ((b.y1 - b.y0) / 2) / std::fabs(dy) : HUGE_VAL;
-  const double t = std::min({tx, ty, 1.0});
-  return {c.x + dx * t, c.y + dy * t};
-}
-
 void draw_labels(svg::Writer &w, const ViewLayout &vl) {
   for (std::size_t i = 0; i < vl.labels.size(); ++i) {
     const PlacedLabel &l = vl.labels[i];
     if (!l.placed) continue;
     const LabelSpec &s = vl.label_specs[i];
-    bool all_outside = true, any_source = false;
+    bool all_outside = true;
     std::string names;
     for (std::size_t k : vl.labelled[i]) {
       const Probe &p = *vl.probes[k].probe;
       all_outside &= p.outside;
-      any_source |= p.source;
       names += (names.empty() ? "" : ",") + p.name;
     }
     const char *ink = all_outside ? kWarnInk : kInk;
     if (l.leader) {
-      // From the marker itself: the rim of a detector's circle may lie on another marker.
-      const double from = any_source ? kMarkerRadius : kCentreRadius;
-      const Point end = box_exit(l.box, s.anchor);
-      const double dx = end.x - s.anchor.x, dy = end.y - s.anchor.y;
-      const double len = std::hypot(dx, dy);
-      if (len > from) {
-        const Point start{s.anchor.x + dx / len * from, s.anchor.y + dy / len * from};
-        line(w, start, end, kLeaderInk, 0.8);
-      }
+      w.start("line").attr("data-kind", "leader").attr("data-for", names);
+      w.attr("x1", l.leader_line.a.x).attr("y1", l.leader_line.a.y);
+      w.attr("x2", l.leader_line.b.x).attr("y2", l.leader_line.b.y);
+      w.attr("stroke", kLeaderInk).attr("stroke-width", 0.8).end();
     }
     w.start("text").attr("data-kind", "label").attr("data-for", names);
     w.attr("data-x0", l.box.x0).attr("data-y0", l.box.y0).attr("data-x1", l.box.x1);
@@ -230,6 +232,10 @@ void draw_legend(svg::Writer &w, double y) {
       .attr("fill", kWarnInk)
       .end();
   item_text("outside the image volume", 220);
+  w.start("circle").attr("cx", x + 4).attr("cy", y).attr("r", kEdgeRadius).attr("fill", "white");
+  w.attr("stroke", kWarnInk).attr("stroke-width", kEdgeStroke).end();
+  draw_beyond(w, {x + 4, y}, {1, 0}, kWarnInk);
+  item_text("beyond the view, drawn at its edge", 260);
   w.end();
 }
 

@@ -23,19 +23,23 @@ Box text_box(std::string_view text, Point centre, double font_size);
 
 struct LabelSpec {
   std::string text;
-  Point anchor;      // the marker the label names
-  double clearance;  // radius around the anchor that the label keeps free
+  Point anchor;       // the marker the label names
+  double clearance;   // radius around the anchor that the label keeps free
+  double marker = 0;  // radius of the marker itself, where a leader line starts
 };
 struct PlacedLabel {
   bool placed = false;  // false when no free place was found
   bool leader = false;  // set apart from its marker: joined by a leader line
   Box box{};
+  Segment leader_line{};  // from the marker's rim to the box's edge, when `leader`
 };
 
 // Places each label, in order, radially outward from `centre` beside its
 // anchor, else turned away from the ray or further out with a leader line;
 // a label never overlaps an obstacle or an earlier label and stays inside
-// `region`. A label for which no such place exists is left out.
+// `region`. A leader line crosses no other leader line or label and passes
+// no other marker; no label sits on an earlier leader line. A label for
+// which no such place exists is left out.
 std::vector<PlacedLabel> place_labels(const std::vector<LabelSpec> &specs, Point centre,
                                       const Box &region, Obstacles obstacles);
 

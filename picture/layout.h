@@ -25,6 +25,7 @@ inline constexpr double kTickLength = 5.0;
 inline constexpr double kMarkerRadius = 4.0;  // source marker
 inline constexpr double kCentreRadius = 2.0;  // dot at a detector's centre
 inline constexpr double kDepthRing = 7.0;     // a direction toward or away from the viewer
+inline constexpr double kEdgeRadius = 6.0;    // ring of a probe moved to a view's edge
 
 enum Axis { X, Y, Z };
 inline constexpr std::array<const char *, 3> kAxisName = {"x", "y", "z"};
@@ -82,7 +83,13 @@ struct ProbeView {
   bool has_arrow;
   Point arrow_from, arrow_tip;
   int depth_sign;  // +1 toward the viewer, -1 away, 0 no symbol
+  Point beyond;    // at the edge: unit vector toward the position, which lies out of view
 };
+
+// The radius of the marker drawn at a probe's position.
+inline double marker_radius(const ProbeView &pv) {
+  return pv.shown == Shown::edge ? kEdgeRadius : pv.probe->source ? kMarkerRadius : kCentreRadius;
+}
 
 struct TickMark {
   bool horizontal;

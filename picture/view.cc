@@ -22,6 +22,7 @@ constexpr double kCircleMax = 2.0 * kPlot;
 constexpr double kSameSpot = 0.5;  // pixels apart below which markers share a label
 constexpr std::size_t kLabelChars = 24;
 constexpr double kLabelClearanceMax = 40.0;  // labels of larger circles sit by the centre
+constexpr double kOutlineClear = 2.0;  // half the width of the volume's outline kept free of labels
 
 double drawn_radius(double r) { return std::isfinite(r) && r > 0 ? r : 0.0; }
 
@@ -78,7 +79,7 @@ Box left_aligned_box(std::string_view text, Point baseline_start, double font) {
 
 ProbeView project(const Probe &p, const ViewAxes &def, const AxisFrame &h, const AxisFrame &v,
                   const Transform &t) {
-  ProbeView pv{&p, Shown::in, {0, 0}, 0.0, false, {0, 0}, {0, 0}, 0};
+  ProbeView pv{&p, Shown::in, {0, 0}, 0.0, false, {0, 0}, {0, 0}, 0, {0, 0}};
   double u = coord(p.pos, def.h), w = coord(p.pos, def.v);
   if (std::isnan(u) || std::isnan(w)) {
     pv.shown = Shown::none;
@@ -86,6 +87,10 @@ ProbeView project(const Probe &p, const ViewAxes &def, const AxisFrame &h, const
   }
   if (u < h.lo || u > h.hi || w < v.lo || w > v.hi) {
     pv.shown = Shown::edge;
+    // By the side it lies beyond, not by the distance, which may be infinite.
+    const double bx = (u > h.hi) - (u < h.lo), by = (w < v.lo) - (w > v.hi);
+    const double n = std::hypot(bx, by);
+    pv.beyond = {bx / n, by / n};
     u = std::clamp(u, h.lo, h.hi);
     w = std::clamp(w, v.lo, v.hi);
   }
@@ -151,6 +156,12 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
     if (!m.text.empty()) obstacles.boxes.push_back(m.box);
   obstacles.boxes.push_back({vl.area.x0, vl.area.y1 - 1, vl.area.x1, vl.area.y1 + kTickLength});
   obstacles.boxes.push_back({vl.area.x0 - kTickLength, vl.area.y0, vl.area.x0 + 1, vl.area.y1});
+  // The volume's outline, nominal or not: a label across it would be hard to read.
+  const Point f0 = vl.t.at(0, v.frame), f1 = vl.t.at(h.frame, 0);
+  for (const Box &edge : {Box{f0.x, f0.y, f1.x, f0.y}, Box{f0.x, f1.y, f1.x, f1.y},
+                          Box{f0.x, f0.y, f0.x, f1.y}, Box{f1.x, f0.y, f1.x, f1.y}})
+    obstacles.boxes.push_back({edge.x0 - kOutlineClear, edge.y0 - kOutlineClear,
+                               edge.x1 + kOutlineClear, edge.y1 + kOutlineClear});
   for (const Probe &p : probes) vl.probes.push_back(project(p, *vl.def, h, v, vl.t));
   for (std::size_t i = 0; i < vl.probes.size(); ++i) {
     const ProbeView &pv = vl.probes[i];
@@ -160,8 +171,8 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
                                  std::min(pv.arrow_from.y, pv.arrow_tip.y) - 2,
                                  std::max(pv.arrow_from.x, pv.arrow_tip.x) + 2,
                                  std::max(pv.arrow_from.y, pv.arrow_tip.y) + 2});
-    double clearance = pv.probe->source ? kMarkerRadius : kCentreRadius;
-    if (pv.depth_sign != 0) clearance = kDepthRing;
+    double clearance = marker_radius(pv);
+    if (pv.depth_sign != 0) clearance = std::max(clearance, kDepthRing);
     if (pv.circle_px <= kLabelClearanceMax) clearance = std::max(clearance, pv.circle_px);
     // Its own label keeps outside this disc anyway; other labels must too.
     obstacles.discs.push_back({pv.at, clearance + 1});
@@ -169,10 +180,11 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
     std::size_t g = 0;
     while (g < vl.label_specs.size() && !same_spot(vl.label_specs[g].anchor, pv.at)) ++g;
     if (g == vl.label_specs.size()) {
-      vl.label_specs.push_back({"", pv.at, clearance});
+      vl.label_specs.push_back({"", pv.at, clearance, 0});
       vl.labelled.emplace_back();
     }
     vl.label_specs[g].clearance = std::max(vl.label_specs[g].clearance, clearance);
+    vl.label_specs[g].marker = std::max(vl.label_specs[g].marker, marker_radius(pv));
     vl.labelled[g].push_back(i);
   }
   for (std::size_t g = 0; g < vl.label_specs.size(); ++g)

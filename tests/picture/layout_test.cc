@@ -99,6 +99,13 @@ const PlacementCase kPlacements[] = {
     {"ring of 12 seen face on", [] { return ring(12, kMid, 120, 1.0, 14); }, kMid, {}, true, true},
     {"ring of 12 seen edge on: pairs of markers coincide",
      [] { return ring(12, {230, 350}, 120, 0.0, 14); }, kMid, {}, true, false},
+    {"ring of 22 seen edge on, with markers to keep leader lines off",
+     [] {
+       auto specs = ring(22, {230, 350}, 120, 0.0, 14);
+       for (LabelSpec &s : specs) s.marker = 2;
+       return specs;
+     },
+     kMid, {}, true, false},
     {"tight ring of 12 seen face on", [] { return ring(12, kMid, 30, 1.0, 3); }, kMid, {}, true,
      false},
     {"30 markers on one spot", [] { return pile(30, {100, 100}); }, kMid, {}, true, false},
@@ -117,6 +124,37 @@ const PlacementCase kPlacements[] = {
 
 double gap_to(const Box &b, Point p) {
   return std::hypot(p.x - std::clamp(p.x, b.x0, b.x1), p.y - std::clamp(p.y, b.y0, b.y1));
+}
+
+bool same_place(const LabelSpec &a, const LabelSpec &b) {
+  return std::hypot(a.anchor.x - b.anchor.x, a.anchor.y - b.anchor.y) < 1;
+}
+
+// Between labels of different places: no leader line meets another, runs
+// through a label or passes over a marker, and every leader starts at the
+// rim of its own marker and ends on its label's box.
+void expect_leaders_clear(const std::vector<LabelSpec> &specs,
+                          const std::vector<picture::PlacedLabel> &placed) {
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i].placed || !placed[i].leader) continue;
+    const picture::Segment &l = placed[i].leader_line;
+    EXPECT_NEAR(std::hypot(l.a.x - specs[i].anchor.x, l.a.y - specs[i].anchor.y),
+                specs[i].marker, 1e-9)
+        << specs[i].text;
+    EXPECT_NEAR(gap_to(placed[i].box, l.b), 0, 1e-9) << specs[i].text;
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+      if (j == i || same_place(specs[i], specs[j])) continue;
+      EXPECT_GT(picture::distance(specs[j].anchor, l), specs[j].marker)
+          << specs[i].text << "'s leader over " << specs[j].text;
+      if (!placed[j].placed) continue;
+      EXPECT_FALSE(picture::overlap(placed[j].box, l))
+          << specs[i].text << "'s leader through " << specs[j].text;
+      if (placed[j].leader) {
+        EXPECT_FALSE(picture::cross(l, placed[j].leader_line))
+            << specs[i].text << " and " << specs[j].text;
+      }
+    }
+  }
 }
 
 TEST(PlaceLabels, NoOverlapInsideTheRegionClearOfObstacles) {
@@ -152,6 +190,7 @@ TEST(PlaceLabels, NoOverlapInsideTheRegionClearOfObstacles) {
         }
       }
     }
+    expect_leaders_clear(specs, placed);
     if (c.all_placed)
       EXPECT_EQ(count, specs.size());
     else
@@ -174,3 +213,47 @@ TEST(PlaceLabels, ALabelBesideItsMarkerIsNearestToIt) {
 }
 
 }  // namespace
+
+// ---- the geometry the placement judges leader lines by
+
+TEST(PixelGeometry, SegmentsAgainstSegmentsBoxesAndPoints) {
+  using picture::Segment;
+  const Segment diagonal{{0, 0}, {10, 10}};
+  struct CrossCase {
+    const char *what;
+    Segment other;
+    bool meets;
+  };
+  const CrossCase crossings[] = {
+      {"crossing", {{0, 10}, {10, 0}}, true},
+      {"touching at an end", {{5, 5}, {10, 0}}, true},
+      {"on it, collinear", {{2, 2}, {4, 4}}, true},
+      {"collinear beyond its end", {{11, 11}, {12, 12}}, false},
+      {"parallel beside it", {{1, 0}, {11, 10}}, false},
+      {"short of it", {{0, 10}, {4, 6.1}}, false},
+  };
+  for (const CrossCase &c : crossings) {
+    EXPECT_EQ(picture::cross(diagonal, c.other), c.meets) << c.what;
+    EXPECT_EQ(picture::cross(c.other, diagonal), c.meets) << c.what;
+  }
+  struct BoxCase {
+    const char *what;
+    Segment s;
+    bool through;
+  };
+  const Box box{10, 10, 20, 20};
+  const BoxCase boxes[] = {
+      {"across", {{0, 15}, {30, 15}}, true},
+      {"ending inside", {{0, 0}, {12, 12}}, true},
+      {"wholly inside", {{11, 11}, {12, 12}}, true},
+      {"along an edge", {{10, 0}, {10, 30}}, false},
+      {"past a corner", {{0, 19}, {11, -1}}, false},
+      {"short of it", {{0, 0}, {9, 9}}, false},
+      {"a point inside", {{15, 15}, {15, 15}}, true},
+      {"a point on its edge", {{10, 15}, {10, 15}}, false},
+  };
+  for (const BoxCase &c : boxes) EXPECT_EQ(picture::overlap(box, c.s), c.through) << c.what;
+  EXPECT_DOUBLE_EQ(picture::distance({0, 10}, diagonal), 5 * std::numbers::sqrt2);
+  EXPECT_DOUBLE_EQ(picture::distance({-3, -4}, diagonal), 5);  // nearest to an end
+  EXPECT_DOUBLE_EQ(picture::distance({3, 4}, {{0, 0}, {0, 0}}), 5);
+}

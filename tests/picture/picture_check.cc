@@ -44,6 +44,49 @@ double axis_value(const Vec3 &p, const std::string &axis) {
   return axis == "x" ? p.x : axis == "y" ? p.y : p.z;
 }
 
+struct Pt {
+  double x, y;
+};
+struct Line {
+  Pt a, b;
+};
+struct Rect {
+  double x0, y0, x1, y1;
+};
+
+Rect rect_at(const std::vector<std::string> &l, std::size_t first) {
+  return {number(l[first]), number(l[first + 1]), number(l[first + 2]), number(l[first + 3])};
+}
+
+Line line_at(const std::vector<std::string> &l, std::size_t first) {
+  return {{number(l[first]), number(l[first + 1])}, {number(l[first + 2]), number(l[first + 3])}};
+}
+
+int orientation(Pt a, Pt b, Pt c) {
+  const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return (v > 0) - (v < 0);
+}
+
+// Proper crossings only: written coordinates are rounded, so lines that
+// merely touch are not told apart from lines that come close.
+bool lines_cross(const Line &s, const Line &t) {
+  return orientation(s.a, s.b, t.a) * orientation(s.a, s.b, t.b) < 0 &&
+         orientation(t.a, t.b, s.a) * orientation(t.a, t.b, s.b) < 0;
+}
+
+// Whether the line passes through the box shrunk by the rounding tolerance.
+bool line_through(const Rect &r, const Line &l) {
+  const Rect in{r.x0 + kPixelTolerance, r.y0 + kPixelTolerance, r.x1 - kPixelTolerance,
+                r.y1 - kPixelTolerance};
+  constexpr int kSteps = 400;  // fine enough for lines a few hundred pixels long
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const Pt p{l.a.x + t * (l.b.x - l.a.x), l.a.y + t * (l.b.y - l.a.y)};
+    if (p.x > in.x0 && p.x < in.x1 && p.y > in.y0 && p.y < in.y1) return true;
+  }
+  return false;
+}
+
 void expect_coordinate(const std::string &written, double value, const std::string &what) {
   if (std::isfinite(value))
     EXPECT_EQ(number(written), value) << what << " written as " << written;
@@ -183,6 +226,47 @@ void expect_labels_apart(const Facts &facts) {
       EXPECT_TRUE(apart) << a[1] << ": " << a[0] << " " << a[2] << " and " << b[0] << " " << b[2]
                          << " overlap";
     }
+}
+
+void expect_labels_clear_of_lines(const Facts &facts) {
+  const auto labels = facts.of("label"), leaders = facts.of("leader");
+  for (const auto &o : facts.of("outline")) {
+    const double x0 = number(o[2]), y0 = number(o[3]);
+    const double x1 = x0 + number(o[4]), y1 = y0 + number(o[5]);
+    const Line edges[] = {{{x0, y0}, {x1, y0}}, {{x0, y1}, {x1, y1}}, {{x0, y0}, {x0, y1}},
+                          {{x1, y0}, {x1, y1}}};
+    for (const auto &l : labels) {
+      if (l[1] != o[1]) continue;
+      for (const Line &e : edges) {
+        EXPECT_FALSE(line_through(rect_at(l, 3), e))
+            << o[1] << ": label " << l[2] << " on the volume's outline";
+      }
+    }
+  }
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    const auto &a = leaders[i];
+    for (const auto &l : labels) {
+      if (l[1] != a[1] || l[2] == a[2]) continue;
+      EXPECT_FALSE(line_through(rect_at(l, 3), line_at(a, 3)))
+          << a[1] << ": the leader of " << a[2] << " runs through the label " << l[2];
+    }
+    for (std::size_t j = i + 1; j < leaders.size(); ++j) {
+      const auto &b = leaders[j];
+      if (a[1] != b[1]) continue;
+      EXPECT_FALSE(lines_cross(line_at(a, 3), line_at(b, 3)))
+          << a[1] << ": the leaders of " << a[2] << " and " << b[2] << " cross";
+    }
+  }
+}
+
+void expect_clear_edge_markers(const Facts &facts) {
+  for (const auto &m : facts.of("marker")) {
+    if (m[4] != "edge") continue;
+    const std::string what = m[1] + " " + m[2] + " " + m[3];
+    EXPECT_GE(number(m[5]), 6.0) << what << ": a small marker at the edge";
+    EXPECT_EQ(m[6], "white") << what;
+    EXPECT_EQ(m[7], "1") << what << ": no arrowhead toward where it lies";
+  }
 }
 
 void expect_renders(const fs::path &svg) {

@@ -31,6 +31,12 @@ Facts read_facts(const std::filesystem::path &svg);
 void expect_agrees_with_record(const Facts &facts, const SimConfig &c);
 // No two labels or tick labels of one view overlap.
 void expect_labels_apart(const Facts &facts);
+// No label lies across the volume's outline or on a leader line of another
+// spot, and no two leader lines of different spots meet.
+void expect_labels_clear_of_lines(const Facts &facts);
+// A probe moved to a view's edge is drawn at least as large as a source's
+// marker, filled white with a solid ring, and points out of the view.
+void expect_clear_edge_markers(const Facts &facts);
 // rsvg-convert turns the picture into a PNG without a complaint.
 void expect_renders(const std::filesystem::path &svg);
 

@@ -74,6 +74,18 @@ void ring_of_12(SimConfig &c) {
   }
 }
 
+// The ring of 22 detectors around one source that crossed leader lines in
+// the views that see it edge on.
+void ring_of_22_around_a_source(SimConfig &c) {
+  typical(c);
+  c.nsrc = c.ndet = 0;
+  add_source(c, {5, 5, 0}, {0, 0, 1});
+  for (int k = 0; k < 22; ++k) {
+    const double a = 2 * std::numbers::pi * k / 22;
+    add_detector(c, {5 + 4 * std::cos(a), 5 + 4 * std::sin(a), 0}, 0.5);
+  }
+}
+
 std::string repeat(const std::string &s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -101,6 +113,10 @@ const PictureCase kPictures[] = {
     {"ring_of_12",
      ring_of_12,
      {"1 source, 12 detectors, 1 tissue type; numbered in file order"},
+     true},
+    {"ring_of_22_around_a_source",
+     ring_of_22_around_a_source,
+     {"1 source, 22 detectors, 1 tissue type; numbered in file order"},
      true},
     {"no_voxel_counts",
      [](SimConfig &c) {
@@ -257,6 +273,8 @@ TEST(GeometryPicture, SoundAndTrueToTheRecord) {
     ASSERT_TRUE(facts.well_formed);
     expect_agrees_with_record(facts, c);
     expect_labels_apart(facts);
+    expect_labels_clear_of_lines(facts);
+    expect_clear_edge_markers(facts);
     expect_renders(dir / "picture.svg");
 
     const std::vector<std::string> captions = facts.captions();

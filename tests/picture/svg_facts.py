@@ -46,12 +46,19 @@ def main(path):
             if kind == "volume":
                 out.append(" ".join(["volume", name, e.get("data-h-extent"),
                                      e.get("data-v-extent"), e.get("data-nominal")]))
+                out.append(" ".join(["outline", name] +
+                                    [e.get(a) for a in ("x", "y", "width", "height")]))
             elif kind == "subvolume":
                 out.append(" ".join(["subvolume", name] +
                                     [e.get(a) for a in ("data-h0", "data-h1", "data-v0", "data-v1")]))
             elif kind in ("source", "detector"):
                 marker = [c for c in e if c.get("data-role") == "marker"]
                 cx, cy = (marker[0].get("cx"), marker[0].get("cy")) if marker else ("-", "-")
+                if marker:
+                    beyond = [c for c in e if c.get("data-role") == "beyond"]
+                    out.append(" ".join(["marker", name, kind, e.get("data-index"),
+                                         e.get("data-shown"), marker[0].get("r"),
+                                         marker[0].get("fill"), str(len(beyond))]))
                 out.append(" ".join(["probe", name, kind] +
                                     [field(e, a) for a in ("data-index", "data-x", "data-y", "data-z",
                                                            "data-r", "data-outside", "data-shown")] +
@@ -65,6 +72,9 @@ def main(path):
                         out.append(" ".join(["toward", name, kind, e.get("data-index")]))
                     elif role == "away-from-viewer":
                         out.append(" ".join(["away", name, kind, e.get("data-index")]))
+            elif kind == "leader":
+                out.append(" ".join(["leader", name, e.get("data-for")] +
+                                    [e.get(a) for a in ("x1", "y1", "x2", "y2")]))
             elif kind in ("label", "tick"):
                 out.append(" ".join([kind, name, e.get("data-for", "-")] +
                                     [e.get(a) for a in ("data-x0", "data-y0", "data-x1", "data-y1")]))
