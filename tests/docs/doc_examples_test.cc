@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -278,6 +279,25 @@ TEST(DocSources, QuotedFilesAreShownUnchanged) {
 TEST(DocSources, EveryDocumentIsThere) {
   for (const char *document : kDocuments)
     EXPECT_TRUE(fs::exists(fs::path(DOCS_DIR) / document)) << document;
+}
+
+// A path in backticks that begins with a folder of the repository names a
+// file of the repository, counted from its root (not from the document's
+// folder, nor from where it is installed).
+TEST(DocSources, NamedRepositoryPathsExist) {
+  static const std::regex named(
+      "`((docs|examples|scripts|app|lang|model|output|picture|tests|fuzz|bench|tools|cmake)/"
+      "[^`\\s*<>]*)`");
+  const fs::path root = fs::path(DOCS_DIR).parent_path();
+  std::vector<fs::path> documents = {root / "README.md"};
+  for (const auto &entry : fs::directory_iterator(DOCS_DIR))
+    if (entry.path().extension() == ".md") documents.push_back(entry.path());
+  for (const fs::path &document : documents) {
+    const std::string text = read_file(document);
+    for (std::sregex_iterator m(text.begin(), text.end(), named), end; m != end; ++m)
+      EXPECT_TRUE(fs::exists(root / (*m)[1].str()))
+          << document.filename() << " names " << (*m)[1] << ", which is not in the repository";
+  }
 }
 
 }  // namespace
