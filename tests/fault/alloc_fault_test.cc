@@ -1,0 +1,149 @@
+// Memory exhausted at every allocation of a typical run of each program:
+// one child per allocation, the N-th one failing. Each run must end with
+// status 0 and the full output, or with status 2 and "out of dynamic
+// memory in <where>" as its last line, never through a signal; output
+// finished before the failure stays, and no half-written file is left.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kConfig[] =
+    "nphotons 1000 seed 17 seg_file \"head.bin\" freq 100\n"
+    "start_time 0 gate_width 1e-10 ngates 5 dx 1 nxvox 10 nyvox 10 nzvox 10\n"
+    "tissue { mus 10 mua 0.01 g 0.9 n 1.37 }\n"
+    "source { pos [1 2 0] dir [0 0 2] }\n"
+    "detector { pos [5 5 0] rad 1 }\n"
+    "detector { pos [8 1 0] rad 0.5 }\n"
+    "set_flag mirror 1\n";
+
+struct Outcome {
+  int status = -1;  // 128 + the signal when one ended the run
+  std::string out, err;
+};
+
+std::string slurp(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs `program` in `dir` with the arguments and one variable set.
+Outcome run(const fs::path &dir, const char *program, const std::vector<std::string> &args,
+            const std::string &variable) {
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    putenv(const_cast<char *>(variable.c_str()));
+    std::vector<char *> argv{const_cast<char *>(program)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+struct Program {
+  const char *name;
+  const char *path;
+  std::vector<std::string> args;
+  // Whether what the failed run left in `dir` is sound, given the output
+  // files of the full run.
+  bool (*left_soundly)(const fs::path &dir, const fs::path &full);
+  const char *reached;  // a place that some failure must be reported in
+};
+
+void PrintTo(const Program &p, std::ostream *os) { *os << p.name; }
+
+bool same_file(const fs::path &a, const fs::path &b) { return slurp(a) == slurp(b); }
+
+// The first input file is complete once the second one has been begun.
+// (The long names do not fit in a short string's own storage.)
+bool inputs_sound(const fs::path &dir, const fs::path &full) {
+  return !fs::exists(dir / "second_of_two_runs.inp") || same_file(dir / "first_of_two_runs.inp", full / "first_of_two_runs.inp");
+}
+
+// The picture is all there or not there.
+bool picture_sound(const fs::path &dir, const fs::path &full) {
+  return !fs::exists(dir / "pic.svg") || same_file(dir / "pic.svg", full / "pic.svg");
+}
+
+class AllocationFailure : public testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/lumenprep_allocXXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    fs::create_directory(root_ / "full");
+    fs::create_directory(root_ / "run");
+    std::ofstream(root_ / "full" / "a.cfg") << kConfig;
+    std::ofstream(root_ / "run" / "a.cfg") << kConfig;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_P(AllocationFailure, AtEveryAllocationEndsWithStatusTwoAndKeepsEarlierOutput) {
+  const Program &p = GetParam();
+  const Outcome full = run(root_ / "full", p.path, p.args, "LUMENPREP_COUNT_ALLOCATIONS=1");
+  ASSERT_EQ(full.status, 0) << full.err;
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(full.err, count, std::regex("allocations: ([0-9]+)\n$"))) << full.err;
+  const long allocations = std::stol(count[1]);
+
+  const std::regex reported("(^|\n)out of dynamic memory in [A-Za-z_]+\\(\\)\n$");
+  std::set<std::string> places;
+  for (long n = 1; n <= allocations; ++n) {
+    const fs::path dir = root_ / "run";
+    for (const char *name : {"first_of_two_runs.inp", "second_of_two_runs.inp", "pic.svg"}) fs::remove(dir / name);
+    const Outcome r = run(dir, p.path, p.args, "LUMENPREP_FAIL_ALLOCATION=" + std::to_string(n));
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
+    if (r.status == 0) {
+      // A failure the program can do without: everything as in the full run.
+      EXPECT_EQ(r.out, full.out);
+      EXPECT_TRUE(p.left_soundly(dir, root_ / "full"));
+      continue;
+    }
+    ASSERT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, reported)) << r.err;
+    EXPECT_TRUE(p.left_soundly(dir, root_ / "full"));
+    places.insert(r.err.substr(r.err.rfind(" in ") + 4));
+  }
+  EXPECT_EQ(places.count(std::string(p.reached) + "\n"), 1u) << allocations << " allocations";
+}
+
+const Program kPrograms[] = {
+    {"lumenprep", LUMENPREP_ALLOC_FAULTS, {"-o", "first_of_two_runs.inp", "a.cfg", "-o", "second_of_two_runs.inp", "a.cfg"}, inputs_sound,
+     "yy_create_buffer()"},
+    {"lumenview", LUMENVIEW_ALLOC_FAULTS, {"-o", "pic.svg", "a.cfg"}, picture_sound, "geometry_picture()"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, AllocationFailure, testing::ValuesIn(kPrograms),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
