@@ -48,6 +48,7 @@ struct Start {
   Stdout out = Stdout::kFile;
   bool stderr_closed = false;
   rlim_t file_limit = 0;  // 0: none
+  bool ignore_sigpipe = true;  // with kReaderGone: writes fail with EPIPE
 };
 
 // Runs the program in `dir` with the arguments.
@@ -66,7 +67,7 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, const 
     switch (how.out) {
       case Stdout::kReaderGone:
         dup2(gone[1], STDOUT_FILENO);
-        std::signal(SIGPIPE, SIG_IGN);  // a write then fails with EPIPE
+        std::signal(SIGPIPE, how.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         break;
       case Stdout::kClosed: close(STDOUT_FILENO); break;
       case Stdout::kFull: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
@@ -132,6 +133,42 @@ TEST_F(ProgramFault, StandardOutputWithoutReaderFails) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Can't write output file: Broken pipe\n");
 }
+
+// What was printed on standard output (the usage, notices) is checked
+// before the end; a reader that went away ends the run through SIGPIPE.
+// lumenprep with a full standard output is among the cases (tests/cases/cli).
+struct StdoutCase {
+  const char *name;
+  std::vector<std::string> args;
+  Start how;
+  int status;
+  const char *err;
+};
+
+void PrintTo(const StdoutCase &c, std::ostream *os) { *os << c.name; }
+
+class LostStandardOutput : public ProgramFault, public testing::WithParamInterface<StdoutCase> {};
+
+TEST_P(LostStandardOutput, IsReportedOnceAndFails) {
+  const StdoutCase &c = GetParam();
+  const Outcome r = run(dir_, c.args, c.how);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, c.err);
+}
+
+constexpr const char *kFull = "Can't write standard output: No space left on device\n";
+
+const StdoutCase kStdoutCases[] = {
+    {"lumenprep_reader_gone", {"-h"}, {.out = Stdout::kReaderGone}, 1,
+     "Can't write standard output: Broken pipe\n"},
+    {"lumenprep_sigpipe", {"-h"}, {.out = Stdout::kReaderGone, .ignore_sigpipe = false}, 128 + SIGPIPE, ""},
+    {"lumenview_usage", {"--help"}, {.program = LUMENVIEW_PROGRAM, .out = Stdout::kFull}, 1, kFull},
+    {"lumenview_picture", {"a.cfg"}, {.program = LUMENVIEW_PROGRAM, .out = Stdout::kFull}, 1,
+     "\t!Config set mirror BC flag\nCan't write output file: No space left on device\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, LostStandardOutput, testing::ValuesIn(kStdoutCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramFault, PictureBeyondTheSizeLimitIsRemoved) {
   const Outcome r = run(dir_, {"-o", "x.svg", "a.cfg"}, {.program = LUMENVIEW_PROGRAM, .file_limit = 256});
