@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "lang/accumulators.h"
+#include "lang/reporting.h"
 #include "model/registration.h"
 #include "model/sim_config.h"
 
@@ -17,7 +18,6 @@ ProbeProps cur_probe;
 
 namespace {
 
-constexpr int kRejectedStatus = 1;
 constexpr Vec3 kNoDirection = {0.0, 0.0, 0.0};
 constexpr double kDetectorNA = 1.0;
 constexpr double kSourceRadius = 0.0;
@@ -51,15 +51,14 @@ int32_t range_pair[2];
 // two vectors are alive at once.
 double vector_triple[kVectorSize];
 
-[[noreturn]] void reject(const char *message) {
-  yyerror(message);
-  std::exit(kRejectedStatus);
-}
+// A value refused: under the converter's policy the run ends here; else the
+// statement leaves the record as it was.
+void reject(const char *message) { read_policy->report(ReadProblem::rejected, message); }
 
 // The integer part, for counts; NaN and infinities fail the test too.
-int32_t truncated(double v, const char *out_of_range) {
-  if (!(v > -2147483649.0 && v < 2147483648.0)) reject(out_of_range);
-  return static_cast<int32_t>(v);
+void set_count(int32_t &count, double v, const char *out_of_range) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return reject(out_of_range);
+  count = static_cast<int32_t>(v);
 }
 
 Vec3 take_vector(const double *v) { return {v[0], v[1], v[2]}; }
@@ -72,27 +71,30 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
   SimConfig &c = *cur_config;
   switch (number) {
     case 3:  // config error: the report is made, nothing resumes
-      std::exit(kRejectedStatus);
+      std::exit(kReadFailedStatus);
     case 9: c.nphotons = rhs[1].ival; break;
     case 10: c.seed = rhs[1].ival; break;
     case 11:  // the text is the scanner's current token only until the next one is read
-      if (std::strlen(rhs[1].sval) >= static_cast<size_t>(SEG_FILE_SIZE)) reject(kSegFileTooLong);
+      if (std::strlen(rhs[1].sval) >= static_cast<size_t>(SEG_FILE_SIZE)) {
+        reject(kSegFileTooLong);
+        break;
+      }
       std::strncpy(c.seg_file, rhs[1].sval, SEG_FILE_SIZE);
       break;
     case 12: c.freq = rhs[1].dval; break;
     case 13: c.c0 = rhs[1].dval; break;
     case 14: c.start_time = rhs[1].dval; break;
     case 15: c.gate_width = rhs[1].dval; break;
-    case 16: c.ngates = truncated(rhs[1].dval, "Number of gates out of range"); break;
+    case 16: set_count(c.ngates, rhs[1].dval, "Number of gates out of range"); break;
     case 17: c.x_first = rhs[1].range[0], c.x_last = rhs[1].range[1]; break;
     case 18: c.y_first = rhs[1].range[0], c.y_last = rhs[1].range[1]; break;
     case 19: c.z_first = rhs[1].range[0], c.z_last = rhs[1].range[1]; break;
     case 20: c.xstep = rhs[1].dval; break;
     case 21: c.ystep = rhs[1].dval; break;
     case 22: c.zstep = rhs[1].dval; break;
-    case 23: c.nxvox = truncated(rhs[1].dval, "Voxel count out of range"); break;
-    case 24: c.nyvox = truncated(rhs[1].dval, "Voxel count out of range"); break;
-    case 25: c.nzvox = truncated(rhs[1].dval, "Voxel count out of range"); break;
+    case 23: set_count(c.nxvox, rhs[1].dval, "Voxel count out of range"); break;
+    case 24: set_count(c.nyvox, rhs[1].dval, "Voxel count out of range"); break;
+    case 25: set_count(c.nzvox, rhs[1].dval, "Voxel count out of range"); break;
     case 27: case 28: case 29: case 30: case 31: case 32: case 33: {
       const FlagSetting &flag = kFlags[number - kFirstFlagProduction];
       const int on = rhs[2].ival;
@@ -104,8 +106,9 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
     case 36:
       if (cur_tissue.mus == NOT_GIVEN || cur_tissue.mua == NOT_GIVEN || cur_tissue.g == NOT_GIVEN ||
           cur_tissue.n == NOT_GIVEN) {
-        yyerror("Incompletely initialized tissue type\n");
-        return Effect::abort_parse;
+        if (!read_policy->report(ReadProblem::incomplete_tissue, "Incompletely initialized tissue type\n"))
+          return Effect::abort_parse;
+        break;
       }
       add_tissue(cur_tissue.mus, cur_tissue.mua, cur_tissue.g, cur_tissue.n);
       break;

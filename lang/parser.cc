@@ -3,6 +3,7 @@
 #include "lang/actions.h"
 #include "lang/lexmod.h"
 #include "lang/parse_tables.h"
+#include "lang/reporting.h"
 
 TokenValue yylval;
 
@@ -15,24 +16,77 @@ constexpr int kStackSize = 200;
 static_assert(kMaxDepth > 0 && kMaxDepth <= kStackSize, "some input could overflow the parser's stacks");
 
 constexpr int kNoLookahead = -2;
+constexpr TextSpan kNoSpan = {-1, -1};
 
 int terminal_of(int token) {
   if (static_cast<unsigned>(token) <= static_cast<unsigned>(kMaxTokenCode)) return kTerminalOfToken[token];
   return token < 0 ? kEndTerminal : kNoTerminal;
 }
 
+// Whether the state acts on the terminal other than by its default
+// reduction (which column kNoTerminal holds).
+bool has_own_action(int state, int terminal) {
+  const int cell = kAction[state][terminal];
+  return cell != 0 && cell != kAction[state][kNoTerminal];
+}
+
+// Under a policy with positions: the reduction whose effect runs, the
+// lookahead at fault at the last syntax error, and the states the
+// lookahead passed through since the last shift (what it could have been).
+Reducing reducing = {0, kNoSpan};
+int error_terminal = kEndTerminal;
+constexpr int kTrailRoom = kStackSize;
+int trail[kTrailRoom];
+int trail_length = 0;
+
+void note_state(int state) {
+  if (trail_length < kTrailRoom) trail[trail_length++] = state;
+}
+
+// The token code of a terminal: the first code that maps to it.
+int token_of(int terminal) {
+  for (int code = 0; code <= kMaxTokenCode; ++code)
+    if (terminal_of(code) == terminal) return code;
+  return -1;
+}
+
 }  // namespace
 
+Reducing current_reduction() { return reducing; }
+
+int error_token() { return token_of(error_terminal); }
+
+int expected_tokens(int *codes, int room) {
+  int written = 0;
+  for (int terminal = 0; terminal < kTerminalCount && written < room; ++terminal) {
+    if (terminal == kErrorTerminal) continue;
+    bool taken = false;
+    for (int i = 0; i < trail_length && !taken; ++i) taken = has_own_action(trail[i], terminal);
+    if (taken) codes[written++] = token_of(terminal);
+  }
+  return written;
+}
+
 int yyparse(void) {
+  const ReadPolicy &policy = *read_policy;
+  const bool positions = policy.token_span != nullptr;
   int states[kStackSize];
   TokenValue values[kStackSize];
+  TextSpan spans[kStackSize];  // kept only under a policy with positions
   int top = 0;
   int state = 0;
   states[0] = state;
   values[0] = TokenValue{};
+  spans[0] = kNoSpan;
   int lookahead = kNoLookahead;
+  // After a recovery: nothing reported until a token has been shifted, so
+  // that one misplaced token gives one report.
+  bool recovering = false;
+  bool recovered = false;
+  trail_length = 0;
 
   for (;;) {
+    if (positions) note_state(state);
     // A state whose only action is its default reduction takes it without
     // reading a token; every other step is one cell of kAction.
     int action = -kReduceAtOnce[state];
@@ -42,25 +96,60 @@ int yyparse(void) {
     }
 
     if (action > 0) {
-      if (action == kAccept) return 0;
+      if (action == kAccept) return recovered ? 1 : 0;
       state = action;
       ++top;
       states[top] = state;
       values[top] = yylval;
+      if (positions) {
+        spans[top] = policy.token_span();
+        trail_length = 0;
+      }
+      recovering = false;
       // End of input stays the lookahead: nothing can be read after it.
       if (lookahead != kEndTerminal) lookahead = kNoLookahead;
     } else if (action < 0) {
       const Reduction r = kReduction[-action];
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
+      if (positions)
+        reducing = {-action, r.length > 0 ? TextSpan{spans[top - r.length + 1].begin, spans[top].end} : kNoSpan};
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
       state = kGoto[states[top]][r.lhs];
       ++top;
       states[top] = state;
       values[top] = result;
+      if (positions) {
+        spans[top] = reducing.span;
+        if (policy.reduced != nullptr) policy.reduced(-action, reducing.span);
+      }
     } else {
-      yyerror("parse error");
+      error_terminal = lookahead;
+      if (recovering || policy.report(ReadProblem::syntax_error, "parse error")) {
+        // The policy reads on: drop tokens up to one that a state on the
+        // stack takes, and go on from the topmost such state.  The token at
+        // fault is dropped when nothing was shifted since the last recovery.
+        recovered = true;
+        if (recovering) {
+          if (lookahead == kEndTerminal) return 1;
+          lookahead = terminal_of(yylex());
+        }
+        recovering = true;
+        for (;;) {
+          int depth = top;
+          while (depth >= 0 && !has_own_action(states[depth], lookahead)) --depth;
+          if (depth >= 0) {
+            top = depth;
+            break;
+          }
+          if (lookahead == kEndTerminal) return 1;
+          lookahead = terminal_of(yylex());
+        }
+        state = states[top];
+        if (positions) trail_length = 0;
+        continue;
+      }
       // The state holding config above the start state shifts error, and
       // it stays on the stack for the whole parse.
       while (top > 0 && kAction[states[top]][kErrorTerminal] <= 0) --top;

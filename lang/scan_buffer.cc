@@ -6,6 +6,8 @@
 
 #include "lang/scan_module.h"
 #include "lang/scan_number.h"
+#include "lang/scan_position.h"
+#include "lang/scan_rules.h"
 
 FILE *yyin = nullptr;
 FILE *yyout = nullptr;
@@ -23,11 +25,25 @@ int yy_start = 0;
 ScanLine scan_line = {false, 0, 0, -1};
 bool scan_c_point = true;
 
+// The stream offset of the current buffer's first byte: 0 at a restart,
+// moved on by what a refill drops from the front.
+static long long scan_origin = 0;
+
+void (*scan_fatal_hook)(const char *message) = nullptr;
+
+long long scan_token_offset() {
+  if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;
+  return scan_origin + (yytext - yy_current_buffer->chars);
+}
+
+bool scan_in_quote() { return yy_start == 1 + 2 * SCAN_IN_QUOTE; }
+
 // The buffer the scanner made for itself.  Once another buffer has replaced
 // it as current and been deleted, nothing can reach it any more.
 static ScanBuffer *own_buffer = nullptr;
 
 void yy_fatal_error(const char *message) {
+  if (scan_fatal_hook != nullptr) scan_fatal_hook(message);
   fprintf(stderr, "%s\n", message);
   exit(2);
 }
@@ -97,6 +113,7 @@ void scan_make_own_buffer(FILE *stream) {
 }
 
 void yyrestart(FILE *stream) {
+  scan_origin = 0;
   if (yy_current_buffer == nullptr) scan_make_own_buffer(yyin);
   yy_init_buffer(yy_current_buffer, stream);
   yy_load_buffer_state();
@@ -162,6 +179,7 @@ ScanRefillResult yy_get_next_buffer(char *token_start, char *position) {
   if (token_start != chars) {
     memmove(chars, token_start, static_cast<size_t>(pending));
     long long shift = token_start - chars;
+    scan_origin += shift;
     scan_line.start -= shift;
     scan_line.end -= shift;
     if (scan_line.last_quote >= 0) scan_line.last_quote -= shift;
@@ -190,7 +208,10 @@ ScanRefillResult yy_get_next_buffer(char *token_start, char *position) {
   if (yy_n_chars == 0) {
     if (pending == 0) {
       result = SCAN_END_OF_FILE;
+      // The end of the input lies where the text ended.
+      long long end = scan_origin + (position - 1 - chars);
       yyrestart(yyin);
+      scan_origin = end;
     } else {
       result = SCAN_LAST_MATCH;
       b->status = SB_EOF_PENDING;

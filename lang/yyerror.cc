@@ -1,9 +1,33 @@
-// The one error reporter of the configuration language.
+// The one error reporter of the configuration language, and the converter's
+// policy of what follows a problem.
 #include <cstdio>
+#include <cstdlib>
 
 #include "lang/lexmod.h"
+#include "lang/reporting.h"
 
-void yyerror(const char *message) {
+namespace {
+
+bool converter_report(ReadProblem problem, const char *message) {
+  print_read_problem(message);
+  switch (problem) {
+    case ReadProblem::stray_character: return true;
+    case ReadProblem::rejected: std::exit(kReadFailedStatus);
+    case ReadProblem::syntax_error:
+    case ReadProblem::incomplete_tissue: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+const ReadPolicy kConverterPolicy = {converter_report, nullptr, nullptr};
+const ReadPolicy *read_policy = &kConverterPolicy;
+
+void print_read_problem(const char *message) {
   std::fprintf(stderr, "%s\n", message ? message : "");
   std::fprintf(stderr, "Error on line %d near text \"%s\"\n", linenumber, yytext ? yytext : "");
 }
+
+// The scanner's only report: "Unrecognized token", and scanning goes on.
+void yyerror(const char *message) { read_policy->report(ReadProblem::stray_character, message); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/derive.h"
 #include "model/registration.h"
@@ -32,7 +33,7 @@ struct CheckCase {
 
 const CheckCase kCases[] = {
     {"typical_is_valid", [](SimConfig &) {}, 0, "", ""},
-    // 1: the frequency warning, in MHz
+    // frequency_size: the warning, in MHz
     {"freq_at_limit", [](SimConfig &c) { c.freq = 10000.0; }, 0, "", ""},
     {"freq_above_limit", [](SimConfig &c) { c.freq = 10000.5; }, 0,
      "Warning: abnormally large frequency reqested (10000.500000 MHz)\n", ""},
@@ -43,19 +44,19 @@ const CheckCase kCases[] = {
     {"warning_before_error", [](SimConfig &c) { c.freq = 2e4; c.ngates = 0; }, 1,
      "Warning: abnormally large frequency reqested (20000.000000 MHz)\n"
      "Input error: Non-causal time steps not allowed\n", ""},
-    // 2: time gating
+    // time_gates
     {"no_gating", [](SimConfig &c) { c.ngates = 0; c.gate_width = 0.0; }, 1,
      "Input error: Non-causal time steps not allowed\n", ""},
     {"negative_gates", [](SimConfig &c) { c.ngates = -1; }, 1,
      "Input error: Non-causal time steps not allowed\n", ""},
     {"gate_width_nan", [](SimConfig &c) { c.gate_width = kNaN; }, 1,
      "Input error: Non-causal time steps not allowed\n", ""},
-    // 3: voxel sizes, compared after the missing ones were filled in
+    // equal_voxel_sizes, compared after the missing ones were filled in
     {"unequal_steps", [](SimConfig &c) { c.ystep = 2.0; }, 1,
      "Input error: xstep == ystep == zstep required in this version\n", ""},
     {"only_zstep_given", [](SimConfig &c) { c.xstep = -1.0; c.zstep = 0.5; }, 0,
      "Warning: Detector located outside of image volume\n", "\tr = [ 5.000000,5.000000,0.000000 ]\n"},
-    // 4 to 6: image size per axis
+    // image_range_x, image_range_y, image_range_z
     {"x_half_range", [](SimConfig &c) { c.x_first = -1; c.x_last = 5; }, 1,
      "Input error: Illegal image size (X dimension)\n", ""},
     {"y_range_too_long", [](SimConfig &c) { c.y_first = 0; c.y_last = 10; }, 1,
@@ -73,11 +74,11 @@ const CheckCase kCases[] = {
      "Warning: Source located outside of image volume\n"
      "Warning: Detector located outside of image volume\n",
      "\tr = [ 1.000000,2.000000,0.000000 ]\n\tr = [ 5.000000,5.000000,0.000000 ]\n"},
-    // 7: the tissue count comes before any tissue type is tested
+    // tissue_count comes before any tissue type is tested
     {"tissue_types_126", [](SimConfig &c) { add_valid_tissues(c, 125); }, 0, "", ""},
     {"tissue_types_127", [](SimConfig &c) { add_valid_tissues(c, 126); c.mus[1] = -1.0; }, 1,
      "Input error: Too many tissue types\n", ""},
-    // 8: each tissue type
+    // the tissue_* checks of each tissue type
     {"zero_scattering", [](SimConfig &c) { c.mus[1] = 0.0; }, 0,
      "Warning: Zero scattering coefficient\n", ""},
     {"zero_scattering_then_error", [](SimConfig &c) { c.mus[1] = 0.0; c.g[1] = 2.0; }, 1,
@@ -104,7 +105,7 @@ const CheckCase kCases[] = {
      "Warning: Index of refraction < 1, I hope you know what you're doing!\n\n", ""},
     {"second_tissue_fails", [](SimConfig &) { add_tissue(0.0, -1.0, 0.0, 1.0); }, 1,
      "Warning: Zero scattering coefficient\nInput error: Non-physical absorption coefficient\n", ""},
-    // 9 to 11: sources and detectors
+    // source_given, source_inside, detector_inside
     {"no_source", [](SimConfig &c) { c.nsrc = 0; }, 1, "Input error: No Source Specified\n", ""},
     {"source_at_far_face", [](SimConfig &c) { c.src_pos[0].x = 10.0; }, 0,
      "Warning: Source located outside of image volume\n", "\tr = [ 10.000000,2.000000,0.000000 ]\n"},
@@ -144,6 +145,68 @@ TEST(CheckConfig, ReportsInOrderAndStopsAtTheFirstError) {
     EXPECT_EQ(err, c.err);
     EXPECT_EQ(std::memcmp(&before, &config, sizeof config), 0) << "check_config changed the record";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A policy that goes on after every finding and keeps them.
+std::vector<Finding> kept_findings;
+bool keep_finding(const Finding &f) {
+  kept_findings.push_back(f);
+  return true;
+}
+const CheckPolicy kKeepAll = {keep_finding};
+
+TEST(CheckConfig, APolicyThatGoesOnGetsEveryFindingNamedWithItsIndex) {
+  static SimConfig config;
+  typical(config);
+  config.ngates = 0;
+  config.ystep = 2.0;
+  add_tissue(0.0, -1.0, 2.0, 0.5);  // tissue type 2
+  config.src_pos[0].x = 99.0;
+  derive_config();
+  kept_findings.clear();
+  check_policy = &kKeepAll;
+  const int result = check_config();
+  check_policy = &kConverterChecks;
+
+  struct Expected {
+    Check check;
+    int index;
+    bool error;
+  };
+  const Expected expected[] = {
+      {Check::time_gates, -1, true},
+      {Check::equal_voxel_sizes, -1, true},
+      {Check::tissue_scattering_zero, 2, false},
+      {Check::tissue_absorption, 2, true},
+      {Check::tissue_anisotropy, 2, true},
+      {Check::tissue_index_below_one, 2, false},
+      {Check::source_inside, 0, false},
+  };
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(kept_findings.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kept_findings[i].check, expected[i].check);
+    EXPECT_EQ(kept_findings[i].index, expected[i].index);
+    EXPECT_EQ(kept_findings[i].error, expected[i].error);
+  }
+}
+
+TEST(CheckConfig, TooManyTissueTypesIsOneFindingWithNoTypeTested) {
+  static SimConfig config;
+  typical(config);
+  add_valid_tissues(config, MAXTISSUE);
+  derive_config();
+  kept_findings.clear();
+  check_policy = &kKeepAll;
+  check_config();
+  check_policy = &kConverterChecks;
+  ASSERT_EQ(kept_findings.size(), 1u);
+  EXPECT_EQ(kept_findings[0].check, Check::tissue_count);
 }
 
 }  // namespace

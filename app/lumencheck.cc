@@ -1,0 +1,177 @@
+// lumencheck: every problem of configuration files in one run, located and
+// explained, as text lines or JSON lines.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checker/codes.h"
+#include "checker/reading.h"
+#include "checker/render.h"
+#include "model/sim_config.h"
+
+namespace {
+
+constexpr int kClean = 0;        // no file has an error
+constexpr int kErrors = 1;       // some file has one
+constexpr int kUnreadable = 2;   // a file could not be read, a bad option, an internal failure
+constexpr int kGoOn = -1;        // the command line is sound: check
+constexpr const char *kProgramName = "lumencheck";
+
+enum class Format { text, json };
+
+struct Options {
+  Format format = Format::text;
+  ReportOptions report;
+  std::vector<const char *> files;
+};
+
+void print_usage(std::FILE *to, const char *program) {
+  std::fprintf(to,
+               "usage: %s [options] FILE...\n"
+               "Reports every problem of each configuration file.\n"
+               "  --format=text|json  text lines (default) or one JSON object per diagnostic\n"
+               "  -W error            count warnings as errors\n"
+               "  --ignore CODE,...   leave out diagnostics of these codes\n"
+               "  -h, --help          this text\n"
+               "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
+               program);
+}
+
+bool parse_format(const char *value, Format &format) {
+  if (std::strcmp(value, "text") == 0) format = Format::text;
+  else if (std::strcmp(value, "json") == 0) format = Format::json;
+  else return false;
+  return true;
+}
+
+// Each code of a comma-separated list; false at the first unknown one.
+bool parse_ignored(const std::string &list, std::set<std::string> &ignored, std::string &unknown) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string code = list.substr(start, comma - start);
+    if (!code.empty()) {
+      if (find_code(code.c_str()) == nullptr) {
+        unknown = code;
+        return false;
+      }
+      ignored.insert(code);
+    }
+    start = comma + 1;
+  }
+  return true;
+}
+
+// Result: an exit status, or kGoOn when `options` holds what to check.
+int parse_command_line(int argc, char **argv, Options &options) {
+  const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
+  auto wrong = [&](const std::string &message) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    print_usage(stderr, program);
+    return kUnreadable;
+  };
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.files.push_back(argv[i]);
+      continue;
+    }
+    // The value of an option, given as "--opt=value" or as the next argument.
+    auto value = [&](const std::string &name, std::string &out) {
+      if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+        out = arg.substr(name.size() + 1);
+        return true;
+      }
+      if (arg == name && i + 1 < argc) {
+        out = argv[++i];
+        return true;
+      }
+      return false;
+    };
+    std::string v;
+    if (arg == "--") {
+      options_end = true;
+    } else if (arg == "-h" || arg == "--help") {
+      print_usage(stdout, program);
+      return kClean;
+    } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+      if (!value("--format", v)) return wrong("'--format' needs a value: text or json");
+      if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
+    } else if (arg == "-W" || arg == "-Werror") {
+      if (arg == "-W" && (i + 1 >= argc || std::strcmp(argv[++i], "error") != 0))
+        return wrong("'-W' takes one value: error");
+      options.report.warnings_are_errors = true;
+    } else if (arg == "--ignore" || arg.rfind("--ignore=", 0) == 0) {
+      if (!value("--ignore", v)) return wrong("'--ignore' needs a list of codes, such as stray-character");
+      std::string unknown;
+      if (!parse_ignored(v, options.report.ignored, unknown))
+        return wrong("unknown code '" + unknown + "' (docs/lumencheck.md lists the codes)");
+    } else {
+      return wrong("unknown option '" + arg + "'");
+    }
+  }
+  if (options.files.empty()) return wrong("no configuration file");
+  return kGoOn;
+}
+
+const Options *running = nullptr;
+TextStyle text_style;
+
+void render(const CheckedFile &file) {
+  if (running->format == Format::json)
+    render_json(file, stdout);
+  else
+    render_text(file, text_style, stdout);
+}
+
+// A fatal error of the scanner: what was found so far, then status 2.
+[[noreturn]] void end_at_fatal(const CheckedFile &file) {
+  render(file);
+  std::fflush(stdout);
+  std::_Exit(kUnreadable);
+}
+
+int run(int argc, char **argv) {
+  Options options;
+  const int status = parse_command_line(argc, argv, options);
+  if (status != kGoOn) return status;
+  running = &options;
+  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  text_style.source_lines = terminal;
+  text_style.colour = terminal && std::getenv("NO_COLOR") == nullptr;
+  set_fatal_handler(end_at_fatal);
+
+  static SimConfig record;  // large: kept off the stack
+  int result = kClean;
+  for (const char *name : options.files) {
+    CheckedFile file(name, options.report);
+    check_file(file, record);
+    render(file);
+    if (file.unreadable) result = kUnreadable;
+    else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::perror("lumencheck: cannot write the diagnostics");
+    return kUnreadable;
+  }
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fputs("lumencheck: out of memory\n", stderr);
+    return kUnreadable;
+  }
+}

@@ -1,0 +1,39 @@
+// The diagnostics of one file: collected in the order found, bounded, with
+// the user's choices of what is shown and what counts as an error.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "checker/codes.h"
+#include "checker/diagnostic.h"
+
+struct ReportOptions {
+  bool warnings_are_errors = false;  // -W error
+  std::set<std::string> ignored;     // --ignore: codes not shown
+  std::size_t limit = 1000;          // diagnostics kept per file
+};
+
+class Collector {
+ public:
+  explicit Collector(const ReportOptions &options) : options_(&options) {}
+
+  void add(Code code, long long begin, long long end, std::string message, std::string hint = {});
+
+  const std::vector<Diagnostic> &kept() const { return kept_; }
+  // Beyond the limit: how many were left out, by code.
+  std::size_t left_out() const { return left_out_; }
+  const std::map<std::string, std::size_t> &left_out_by_code() const { return left_out_by_code_; }
+  // Whether an error was collected (shown or left out).
+  bool has_error() const { return errors_ > 0; }
+
+ private:
+  const ReportOptions *options_;
+  std::vector<Diagnostic> kept_;
+  std::size_t left_out_ = 0;
+  std::map<std::string, std::size_t> left_out_by_code_;
+  std::size_t errors_ = 0;
+};

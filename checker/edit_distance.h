@@ -1,0 +1,10 @@
+// How far two words are apart, for "did you mean".
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The optimal string alignment distance: insertions, deletions,
+// substitutions and transpositions of neighbours each count 1; letters are
+// compared without case.
+std::size_t edit_distance(std::string_view a, std::string_view b);

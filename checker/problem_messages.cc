@@ -1,0 +1,91 @@
+#include "checker/problem_messages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lang/accumulators.h"
+
+namespace {
+
+constexpr int kDetectorClosed = 39, kSourceClosed = 42, kSegFile = 11;
+
+// A hint for each of registration's refusals, by the start of its message
+// after "Source " or "Detector ".
+struct RefusalHint {
+  const char *about;
+  const char *hint;
+};
+constexpr RefusalHint kRefusalHints[] = {
+    {"position not defined", "give its position: `pos [x y z]`, in mm"},
+    {"direction zeros or not defined", "give a direction of non-zero length, such as `dir [0 0 1]`"},
+    {"radius non-positive", "give `rad` greater than 0, in mm"},
+    {"radius negative", "give `rad` of 0 or more, in mm"},
+    {"NA must be non-negative", "give `na` of 0 or more"},
+    {"NA too large", "give `na` of at most 1 for a detector, pi/2 (1.5708) for a source"},
+    {"Too many", "a file holds at most 255 sources and 255 detectors"},
+};
+
+const char *refusal_hint(const std::string &message) {
+  for (const RefusalHint &h : kRefusalHints)
+    if (message.find(h.about) != std::string::npos) return h.hint;
+  return "";
+}
+
+}  // namespace
+
+std::string trimmed(const char *message) {
+  std::string s = message != nullptr ? message : "";
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+ProblemReport describe_stray_character(char c) {
+  char shown[16];
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7f)
+    std::snprintf(shown, sizeof shown, "`%c`", c);
+  else
+    std::snprintf(shown, sizeof shown, "byte 0x%02x", byte);
+  return {Code::stray_character,
+          std::string("stray character ") + shown + " is not part of the language; it is dropped (\"Unrecognized token\")",
+          "remove it"};
+}
+
+bool is_block_closing(int production) { return production == kDetectorClosed || production == kSourceClosed; }
+
+ProblemReport describe_rejection(int production, const char *message) {
+  const std::string text = trimmed(message);
+  if (is_block_closing(production)) {
+    const char *block = production == kSourceClosed ? "source" : "detector";
+    return {Code::probe_rejected, text + ": this " + block + " block is refused", refusal_hint(text)};
+  }
+  if (production == kSegFile) return {Code::value_out_of_range, text, "shorten the file name"};
+  return {Code::value_out_of_range, text, "give a count from 0 to 2147483647"};
+}
+
+ProblemReport describe_incomplete_tissue(const char *message) {
+  const struct {
+    double value;
+    const char *name;
+  } properties[] = {{cur_tissue.mus, "mus"}, {cur_tissue.mua, "mua"}, {cur_tissue.g, "g"}, {cur_tissue.n, "n"}};
+  std::string missing;
+  int count = 0;
+  for (const auto &p : properties) {
+    if (p.value != NOT_GIVEN) continue;
+    missing += std::string(missing.empty() ? "" : ", ") + "`" + p.name + "`";
+    ++count;
+  }
+  return {Code::tissue_incomplete,
+          trimmed(message) + ": " + missing + (count == 1 ? " is" : " are") + " not given (or given as -1)",
+          "a tissue block needs all of `mus`, `mua`, `g` and `n`"};
+}
+
+ProblemReport describe_open_quote(bool at_end) {
+  if (at_end)
+    return {Code::open_quote,
+            "the file ends inside a quote that was opened and never closed; a file read after it starts inside it",
+            "close the quote on the line where it opens"};
+  return {Code::open_quote,
+          "the quote before the file name is not closed on its line; the lines after it are read as inside the quote",
+          "close it: `seg_file \"name\"`"};
+}

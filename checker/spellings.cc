@@ -1,0 +1,112 @@
+#include "checker/spellings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "checker/edit_distance.h"
+#include "lang/lexmod.h"
+
+namespace {
+
+// Where a keyword's rule has optional letters, the forms people write.
+const std::vector<Spelling> kSpellings = {
+    {"nphotons", NPHOTONS},
+    {"seed", SEED},
+    {"seg_file", SEGFILE},
+    {"segfile", SEGFILE},
+    {"segmentation", SEGFILE},
+    {"freq", FREQ},
+    {"c0", C0},
+    {"start_time", START_TIME},
+    {"starttime", START_TIME},
+    {"ngates", NGATES},
+    {"ngate", NGATES},
+    {"gate_width", GATE_WIDTH},
+    {"gatewidth", GATE_WIDTH},
+    {"tissue", TISSUE},
+    {"mus", MUS},
+    {"mua", MUA},
+    {"g", G},
+    {"n", INDEX},
+    {"index", INDEX},
+    {"source", SOURCE},
+    {"src", SOURCE},
+    {"detector", DETECTOR},
+    {"det", DETECTOR},
+    {"pos", POS},
+    {"position", POS},
+    {"dir", DIR},
+    {"direction", DIR},
+    {"rad", RADIUS},
+    {"radius", RADIUS},
+    {"na", NA},
+    {"dx", DX},
+    {"dy", DY},
+    {"dz", DZ},
+    {"image_x", IMG_X},
+    {"img_x", IMG_X},
+    {"imagex", IMG_X},
+    {"imgx", IMG_X},
+    {"image_y", IMG_Y},
+    {"img_y", IMG_Y},
+    {"imagey", IMG_Y},
+    {"imgy", IMG_Y},
+    {"image_z", IMG_Z},
+    {"img_z", IMG_Z},
+    {"imagez", IMG_Z},
+    {"imgz", IMG_Z},
+    {"nxvox", NXVOX},
+    {"nyvox", NYVOX},
+    {"nzvox", NZVOX},
+    {"set_flag", SET_FLAG},
+    {"setflag", SET_FLAG},
+    {"gen_twopt", GEN_TWOPT},
+    {"source_move", SOURCE_MOVE},
+    {"detector_move", DETECTOR_MOVE},
+    {"exiting_move", EXITING_MOVE},
+    {"exact_exit_time", EXACT_EXIT_TIME},
+    {"matlab_order", MATLAB_ORDER},
+    {"mirror", MIRROR},
+};
+
+bool equal_words(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const std::vector<Spelling> &spellings() { return kSpellings; }
+
+const char *keyword_name(int token) {
+  for (const Spelling &s : kSpellings)
+    if (s.token == token) return s.word;
+  return nullptr;
+}
+
+int keyword_token(std::string_view word) {
+  for (const Spelling &s : kSpellings)
+    if (equal_words(word, s.word)) return s.token;
+  return 0;
+}
+
+std::string nearest_spelling(std::string_view word, const std::vector<int> &tokens) {
+  // Short words are near everything: one edit for up to four letters, two
+  // beyond.
+  const std::size_t allowed = word.size() <= 4 ? 1 : 2;
+  std::size_t best = allowed + 1;
+  const char *nearest = nullptr;
+  for (const Spelling &s : kSpellings) {
+    if (std::find(tokens.begin(), tokens.end(), s.token) == tokens.end()) continue;
+    const std::size_t d = edit_distance(word, s.word);
+    // A word that shares no letter in place is no misspelling of it.
+    if (d >= word.size() || d >= std::char_traits<char>::length(s.word)) continue;
+    if (d < best) {
+      best = d;
+      nearest = s.word;
+    }
+  }
+  return nearest != nullptr ? nearest : "";
+}

@@ -1,0 +1,155 @@
+#include "checker/syntax_messages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "checker/spellings.h"
+#include "checker/units.h"
+#include "lang/lexmod.h"
+
+namespace {
+
+bool has(const std::vector<int> &set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
+
+bool has_all(const std::vector<int> &set, std::initializer_list<int> tokens) {
+  return std::all_of(tokens.begin(), tokens.end(), [&](int t) { return has(set, t); });
+}
+
+void erase(std::vector<int> &set, std::initializer_list<int> tokens) {
+  for (int t : tokens) set.erase(std::remove(set.begin(), set.end(), t), set.end());
+}
+
+std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
+
+constexpr std::initializer_list<int> kStatementKeywords = {
+    NPHOTONS, SEED,  SEGFILE, FREQ,  C0,    START_TIME, NGATES, GATE_WIDTH, TISSUE, SOURCE, DETECTOR,
+    DX,       DY,    DZ,      IMG_X, IMG_Y, IMG_Z,      NXVOX,  NYVOX,      NZVOX,  SET_FLAG};
+constexpr std::initializer_list<int> kTissueProperties = {MUS, MUA, G, INDEX};
+constexpr std::initializer_list<int> kProbeProperties = {POS, DIR, RADIUS, NA};
+constexpr std::initializer_list<int> kFlagNames = {GEN_TWOPT,       SOURCE_MOVE,  DETECTOR_MOVE, EXITING_MOVE,
+                                                   EXACT_EXIT_TIME, MATLAB_ORDER, MIRROR};
+
+std::string names(std::initializer_list<int> tokens) {
+  std::string s;
+  for (int t : tokens) s += (s.empty() ? "" : ", ") + quoted(keyword_name(t));
+  return s;
+}
+
+// The last keyword on the line before the error: the statement the token
+// belongs to, as far as one line tells.
+int statement_keyword(std::string_view line) {
+  int keyword = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (std::isalnum(c) || c == '_') {
+      std::size_t j = i;
+      while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '_')) ++j;
+      if (int t = keyword_token(line.substr(i, j - i))) keyword = t;
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return keyword;
+}
+
+bool wants_number(const std::vector<int> &expected) { return has(expected, FLOAT) || has(expected, INTEGER); }
+
+bool wants_keyword(const std::vector<int> &expected) {
+  return std::any_of(expected.begin(), expected.end(), [](int t) { return keyword_name(t) != nullptr; });
+}
+
+// The integer a real stands for, when it is one the language can hold.
+bool whole_number(const std::string &text, long long &value) {
+  char *end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || v != std::floor(v)) return false;
+  if (v < -2147483648.0 || v > 2147483647.0) return false;
+  value = static_cast<long long>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string expected_in_words(const std::vector<int> &expected) {
+  std::vector<int> rest = expected;
+  std::vector<std::string> parts;
+  if (has_all(rest, {'}'})) {
+    parts.push_back("`}`");
+    erase(rest, {'}'});
+  }
+  if (has_all(rest, kTissueProperties)) {
+    parts.push_back("a tissue property (" + names(kTissueProperties) + ")");
+    erase(rest, kTissueProperties);
+  }
+  if (has_all(rest, kProbeProperties)) {
+    parts.push_back("a probe property (" + names(kProbeProperties) + ")");
+    erase(rest, kProbeProperties);
+  }
+  if (has_all(rest, kFlagNames)) {
+    parts.push_back("a flag name (" + names(kFlagNames) + ")");
+    // `set_flag set_flag mirror 1` parses too, but is no advice.
+    erase(rest, kFlagNames);
+    erase(rest, {SET_FLAG});
+  }
+  if (has_all(rest, kStatementKeywords)) {
+    parts.push_back("a new statement");
+    erase(rest, kStatementKeywords);
+  }
+  if (has_all(rest, {FLOAT, INTEGER})) {
+    parts.push_back("a number");
+    erase(rest, {FLOAT, INTEGER});
+  }
+  for (int t : rest) {
+    if (t == 0) parts.push_back("the end of the file");
+    else if (t == INTEGER) parts.push_back("an integer");
+    else if (t == FLOAT) parts.push_back("a number");
+    else if (t == STRING) parts.push_back("a file name");
+    else if (const char *k = keyword_name(t)) parts.push_back(quoted(k));
+    else if (t < 256) parts.push_back(quoted(std::string(1, static_cast<char>(t))));
+  }
+  std::string words;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) words += i + 1 == parts.size() ? " or " : ", ";
+    words += parts[i];
+  }
+  return words.empty() ? "nothing more" : words;
+}
+
+SyntaxReport describe_syntax_error(const SyntaxError &e) {
+  const int keyword = statement_keyword(e.line_before);
+  const std::string found = e.found_token == 0 ? "the end of the file" : quoted(e.found_text);
+  const std::string after = keyword != 0 ? " after " + quoted(keyword_name(keyword)) : "";
+  SyntaxReport r{Code::syntax_error, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
+
+  if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) {
+    long long value = 0;
+    r.code = Code::float_for_integer;
+    r.message = (keyword != 0 ? quoted(keyword_name(keyword)) : std::string("this value")) +
+                " takes an integer, and " + found + " is a real number";
+    r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
+                                               : "write a whole number of digits, without a point or exponent";
+    return r;
+  }
+  if (e.found_token == STRING && wants_number(e.expected)) {
+    NumberWithUnit n;
+    if (split_unit(e.found_text, n)) {
+      r.code = Code::unit_after_number;
+      r.message = "units are not part of the language: " + found + " is the number `" + n.number +
+                  "` followed by `" + n.unit + "`";
+      r.hint = unit_hint(keyword, n);
+      return r;
+    }
+  }
+  if (e.found_token == STRING && wants_keyword(e.expected)) {
+    const std::string near = nearest_spelling(e.found_text, e.expected);
+    r.code = Code::unknown_word;
+    r.message = found + " is no keyword here; expected " + expected_in_words(e.expected) + after;
+    if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
+  }
+  return r;
+}

@@ -1,0 +1,27 @@
+// What a syntax error says: what was expected, in words, and the text
+// found; units after numbers, reals for integers and misspelt keywords
+// get their own code and the fix.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/codes.h"
+
+struct SyntaxError {
+  int found_token;           // token code, 0: end of input
+  std::string found_text;    // yytext at the error
+  std::vector<int> expected; // token codes the parser could have taken
+  std::string line_before;   // the text of the error's line before the token
+};
+
+struct SyntaxReport {
+  Code code;
+  std::string message;
+  std::string hint;
+};
+
+SyntaxReport describe_syntax_error(const SyntaxError &error);
+
+// "a number", "`}` or a tissue property (`mus`, `mua`, `g`, `n`)", ...
+std::string expected_in_words(const std::vector<int> &expected);

@@ -1,0 +1,71 @@
+// The one place where a problem met while a configuration is read is
+// reported, and how the reading goes on after it.
+//
+// The policy is a plain table of functions, so that the scanner object and
+// the converter need no C++ runtime for it.  The converter's policy (the
+// default) prints the two-line report and stops or ends the run where the
+// language always has; a program that wants every problem of a file in one
+// run installs its own, which collects the problem and lets the reading go
+// on: the driver then recovers from syntax errors and the statement effects
+// read on past a refused value.
+#pragma once
+
+#include "lang/lexmod.h"
+
+// The converter's exit status once a problem has ended the run.
+inline constexpr int kReadFailedStatus = 1;
+
+// Bytes of the configuration stream, as offsets from its start: the first
+// and one past the last.  -1 where unknown.
+struct TextSpan {
+  long long begin, end;
+};
+
+enum class ReadProblem {
+  stray_character,    // a character no rule takes; the scanner drops it and goes on
+  syntax_error,       // the lookahead token has no action in the parser's state
+  rejected,           // a value a statement or registration refuses
+  incomplete_tissue,  // a tissue block closed without all four properties
+};
+
+struct ReadPolicy {
+  // Reports `message` (the language's own text).  Result: true when the
+  // reading goes on past the problem; false when it stops as the language
+  // says (the converter: a syntax error takes the error production, an
+  // incomplete tissue type ends the parse).  The converter's policy does
+  // not return from a rejected value: the run ends with status 1.
+  bool (*report)(ReadProblem problem, const char *message);
+  // Where the scanner's current token (yytext) lies in the stream; null
+  // when the program needs no positions, and then the driver keeps none.
+  TextSpan (*token_span)();
+  // Called after the effect of each reduction with the production's number
+  // and the span from its first token to its last (-1, -1 when empty);
+  // may be null.  Needs token_span.
+  void (*reduced)(int production, TextSpan span);
+};
+
+// The converter's policy.
+extern const ReadPolicy kConverterPolicy;
+// The policy in force; kConverterPolicy unless a program installs another.
+extern const ReadPolicy *read_policy;
+
+// The converter's two-line report: the message, then "Error on line N near
+// text "...""; what yyerror prints under the converter's policy.
+void print_read_problem(const char *message);
+
+// While a reduction's effect runs under a policy with positions: the
+// production being reduced and its span.
+struct Reducing {
+  int production;
+  TextSpan span;
+};
+Reducing current_reduction();
+
+// After a syntax error was reported: the token code of the lookahead at
+// fault (0: end of input).
+int error_token();
+
+// After a syntax error was reported: the token codes (0: end of input)
+// the parser could have taken at that point, in the order of the grammar's
+// terminals.  Result: how many were written (at most `room`).
+int expected_tokens(int *codes, int room);
