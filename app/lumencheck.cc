@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
+#include "app/out_of_memory.h"
+#include "app/stdout_check.h"
 #include "checker/codes.h"
 #include "checker/reading.h"
 #include "checker/render.h"
@@ -18,9 +20,9 @@
 
 namespace {
 
-constexpr int kClean = 0;        // no file has an error
-constexpr int kErrors = 1;       // some file has one
-constexpr int kUnreadable = 2;   // a file could not be read, a bad option, an internal failure
+constexpr int kClean = EXIT_OK;           // no file has an error
+constexpr int kErrors = EXIT_FAILED;      // some file has one
+constexpr int kUnreadable = EXIT_INTERNAL;  // a file not read, a bad option, an internal failure
 constexpr int kGoOn = -1;        // the command line is sound: check
 constexpr const char *kProgramName = "lumencheck";
 
@@ -158,20 +160,13 @@ int run(int argc, char **argv) {
     if (file.unreadable) result = kUnreadable;
     else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::perror("lumencheck: cannot write the diagnostics");
-    return kUnreadable;
-  }
-  return result;
+  // Diagnostics that did not reach standard output are an internal failure.
+  return check_stdout(kClean) != kClean ? kUnreadable : result;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc &) {
-    std::fputs("lumencheck: out of memory\n", stderr);
-    return kUnreadable;
-  }
+  handle_out_of_memory("main()");
+  return run(argc, argv);
 }

@@ -106,7 +106,10 @@ void checker_reduced(int production, TextSpan span) {
   if (s.observer) s.observer(production, span);
 }
 
-const ReadPolicy kCheckerPolicy = {checker_report, token_span, checker_reduced};
+// The effects' notices say nothing about problems.
+void no_notice(const char *) {}
+
+const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checker_reduced};
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;

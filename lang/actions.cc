@@ -98,7 +98,7 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
     case 27: case 28: case 29: case 30: case 31: case 32: case 33: {
       const FlagSetting &flag = kFlags[number - kFirstFlagProduction];
       const int on = rhs[2].ival;
-      std::fputs(on ? flag.notice_on : flag.notice_off, stdout);
+      read_policy->notice(on ? flag.notice_on : flag.notice_off);
       c.*flag.field = static_cast<uint8_t>(on);
       break;
     }

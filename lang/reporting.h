@@ -35,6 +35,9 @@ struct ReadPolicy {
   // incomplete tissue type ends the parse).  The converter's policy does
   // not return from a rejected value: the run ends with status 1.
   bool (*report)(ReadProblem problem, const char *message);
+  // A notice of a statement's effect ("\t!Config set mirror BC flag\n");
+  // the converter prints it on standard output.
+  void (*notice)(const char *text);
   // Where the scanner's current token (yytext) lies in the stream; null
   // when the program needs no positions, and then the driver keeps none.
   TextSpan (*token_span)();

@@ -19,9 +19,11 @@ bool converter_report(ReadProblem problem, const char *message) {
   return false;
 }
 
+void print_notice(const char *text) { std::fputs(text, stdout); }
+
 }  // namespace
 
-const ReadPolicy kConverterPolicy = {converter_report, nullptr, nullptr};
+const ReadPolicy kConverterPolicy = {converter_report, print_notice, nullptr, nullptr};
 const ReadPolicy *read_policy = &kConverterPolicy;
 
 void print_read_problem(const char *message) {
