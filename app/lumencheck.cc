@@ -41,6 +41,7 @@ void print_usage(std::FILE *to, const char *program) {
                "  --format=text|json  text lines (default) or one JSON object per diagnostic\n"
                "  -W error            count warnings as errors\n"
                "  --ignore CODE,...   leave out diagnostics of these codes\n"
+               "  --list-codes        every code with its severity\n"
                "  -h, --help          this text\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
                program);
@@ -104,6 +105,9 @@ int parse_command_line(int argc, char **argv, Options &options) {
     } else if (arg == "-h" || arg == "--help") {
       print_usage(stdout, program);
       return kClean;
+    } else if (arg == "--list-codes") {
+      for (const CodeInfo &info : kCodes) std::printf("%s %s\n", info.name, severity_name(info.severity));
+      return check_stdout(kClean) != kClean ? kUnreadable : kClean;
     } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
       if (!value("--format", v)) return wrong("'--format' needs a value: text or json");
       if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
