@@ -5,67 +5,25 @@
 // finished before the failure stays, and no half-written file is left.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/fault/child_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kConfig[] =
-    "nphotons 1000 seed 17 seg_file \"head.bin\" freq 100\n"
-    "start_time 0 gate_width 1e-10 ngates 5 dx 1 nxvox 10 nyvox 10 nzvox 10\n"
-    "tissue { mus 10 mua 0.01 g 0.9 n 1.37 }\n"
-    "source { pos [1 2 0] dir [0 0 2] }\n"
-    "detector { pos [5 5 0] rad 1 }\n"
-    "detector { pos [8 1 0] rad 0.5 }\n"
-    "set_flag mirror 1\n";
+using child::Outcome;
+using child::slurp;
 
-struct Outcome {
-  int status = -1;  // 128 + the signal when one ended the run
-  std::string out, err;
-};
-
-std::string slurp(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs `program` in `dir` with the arguments and one variable set.
-Outcome run(const fs::path &dir, const char *program, const std::vector<std::string> &args,
+Outcome launch(const fs::path &dir, const char *program, const std::vector<std::string> &args,
             const std::string &variable) {
-  const fs::path out = dir / ".stdout", err = dir / ".stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-    putenv(const_cast<char *>(variable.c_str()));
-    std::vector<char *> argv{const_cast<char *>(program)};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
+  return child::run(dir, args, {.program = program, .variable = variable.c_str()});
 }
 
 struct Program {
@@ -101,8 +59,8 @@ class AllocationFailure : public testing::TestWithParam<Program> {
     root_ = name;
     fs::create_directory(root_ / "full");
     fs::create_directory(root_ / "run");
-    std::ofstream(root_ / "full" / "a.cfg") << kConfig;
-    std::ofstream(root_ / "run" / "a.cfg") << kConfig;
+    std::ofstream(root_ / "full" / "a.cfg") << child::kTypicalConfig;
+    std::ofstream(root_ / "run" / "a.cfg") << child::kTypicalConfig;
   }
   void TearDown() override { fs::remove_all(root_); }
   fs::path root_;
@@ -110,7 +68,7 @@ class AllocationFailure : public testing::TestWithParam<Program> {
 
 TEST_P(AllocationFailure, AtEveryAllocationEndsWithStatusTwoAndKeepsEarlierOutput) {
   const Program &p = GetParam();
-  const Outcome full = run(root_ / "full", p.path, p.args, "LUMENPREP_COUNT_ALLOCATIONS=1");
+  const Outcome full = launch(root_ / "full", p.path, p.args, "LUMENPREP_COUNT_ALLOCATIONS=1");
   ASSERT_EQ(full.status, 0) << full.err;
   std::smatch count;
   ASSERT_TRUE(std::regex_search(full.err, count, std::regex("allocations: ([0-9]+)\n$"))) << full.err;
@@ -121,7 +79,7 @@ TEST_P(AllocationFailure, AtEveryAllocationEndsWithStatusTwoAndKeepsEarlierOutpu
   for (long n = 1; n <= allocations; ++n) {
     const fs::path dir = root_ / "run";
     for (const char *name : {"first_of_two_runs.inp", "second_of_two_runs.inp", "pic.svg"}) fs::remove(dir / name);
-    const Outcome r = run(dir, p.path, p.args, "LUMENPREP_FAIL_ALLOCATION=" + std::to_string(n));
+    const Outcome r = launch(dir, p.path, p.args, "LUMENPREP_FAIL_ALLOCATION=" + std::to_string(n));
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(allocations));
     if (r.status == 0) {
       // A failure the program can do without: everything as in the full run.
