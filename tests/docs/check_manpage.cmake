@@ -1,8 +1,8 @@
 # Renders each manual page with every groff warning enabled; any output on
 # standard error fails the check.  Also holds each page's version to the
 # project's.  Arguments: -DMANPAGES=page1;page2... -DVERSION=...
-include(${CMAKE_CURRENT_LIST_DIR}/find_doc_tool.cmake)
-find_doc_tool(GROFF groff-base groff)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/find_tool.cmake)
+find_test_tool(GROFF groff-base groff)
 if(NOT GROFF)
   return()
 endif()

@@ -1,7 +1,7 @@
 # Runs vim_syntax_test.vim in a Vim without user settings.
 # Arguments: -DSYNTAX_FILE=... -DEXAMPLE_DIRS=dir;dir -DWORK_DIR=...
-include(${CMAKE_CURRENT_LIST_DIR}/find_doc_tool.cmake)
-find_doc_tool(VIM vim vim vim.basic)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/find_tool.cmake)
+find_test_tool(VIM vim vim vim.basic)
 if(NOT VIM)
   return()
 endif()
