@@ -8,6 +8,7 @@ namespace {
 constexpr int kTissueOpened = 34, kTissueProperty = 35, kTissueClosed = 36;
 constexpr int kDetectorOpened = 37, kDetectorProperty = 38, kDetectorClosed = 39;
 constexpr int kSourceOpened = 40, kSourceProperty = 41, kSourceClosed = 42;
+constexpr int kStatementAdded = 2;  // config: config statement
 constexpr int kStatementOfTissue = 6, kStatementOfSource = 7, kStatementOfDetector = 8;
 constexpr int kFirstProperty = 43, kLastProperty = 50;
 
@@ -21,7 +22,19 @@ std::string quoted(const char *word) { return std::string("`") + word + "`"; }
 
 }  // namespace
 
+void BlockTraps::report_unclosed() {
+  unclosed_pending_ = false;
+  out_->add(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end,
+            std::string("this ") + block_name(unclosed_.kind) + " block is never closed, so it registers nothing",
+            "add `}` after its last property");
+}
+
+void BlockTraps::finish() {
+  if (unclosed_pending_) report_unclosed();
+}
+
 void BlockTraps::reduced(int production, TextSpan span) {
+  if (unclosed_pending_ && production != kStatementAdded) report_unclosed();
   switch (production) {
     case kTissueOpened:
     case kDetectorOpened:
@@ -65,11 +78,10 @@ void BlockTraps::reduced(int production, TextSpan span) {
     case kStatementOfTissue:
     case kStatementOfSource:
     case kStatementOfDetector:
-      if (open_.kind != 0 && open_.closings == 0 && !open_.broken)
-        out_->add(Code::unclosed_block, open_.opening.begin, open_.opening.end,
-                  std::string("this ") + block_name(open_.kind) +
-                      " block is never closed, so it registers nothing",
-                  "add `}` after its last property");
+      if (open_.kind != 0 && open_.closings == 0 && !open_.broken) {
+        unclosed_pending_ = true;
+        unclosed_ = open_;
+      }
       open_ = Block{};
       return;
     default:

@@ -13,7 +13,12 @@ class BlockTraps {
   void reduced(int production, TextSpan span);
   // A syntax error inside the open block: what its `}` then reports
   // (incomplete, rejected) follows from that error and is not repeated.
-  void syntax_error() { open_.broken = open_.kind != 0; }
+  void syntax_error() {
+    open_.broken = open_.kind != 0;
+    unclosed_pending_ = false;
+  }
+  // At the end of the file: what is still to be said.
+  void finish();
   bool block_broken() const { return open_.broken; }
 
  private:
@@ -25,7 +30,13 @@ class BlockTraps {
     bool broken = false;
     bool reopened = false;  // reported as reopened already
   };
+  void report_unclosed();
+
   Collector *out_;
+  // A block ended by the lookahead is reported once that token proves to
+  // be a statement (the next reduction), not when it is a syntax error.
+  bool unclosed_pending_ = false;
+  Block unclosed_;
   Block open_;
   int last_property_ = 0;
   TextSpan last_property_span_{-1, -1};

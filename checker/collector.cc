@@ -1,5 +1,7 @@
 #include "checker/collector.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 void Collector::add(Code code, long long begin, long long end, std::string message, std::string hint) {
@@ -14,4 +16,10 @@ void Collector::add(Code code, long long begin, long long end, std::string messa
     return;
   }
   kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint)});
+}
+
+void Collector::sort() {
+  auto key = [](const Diagnostic &d) { return d.begin < 0 ? std::numeric_limits<long long>::max() : d.begin; };
+  std::stable_sort(kept_.begin(), kept_.end(),
+                   [&](const Diagnostic &a, const Diagnostic &b) { return key(a) < key(b); });
 }

@@ -24,6 +24,9 @@ class Collector {
   void add(Code code, long long begin, long long end, std::string message, std::string hint = {});
 
   const std::vector<Diagnostic> &kept() const { return kept_; }
+  // Puts the kept diagnostics in the order of the text, those of the file
+  // as a whole last; found order among equals.
+  void sort();
   // Beyond the limit: how many were left out, by code.
   std::size_t left_out() const { return left_out_; }
   const std::map<std::string, std::size_t> &left_out_by_code() const { return left_out_by_code_; }

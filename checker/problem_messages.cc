@@ -86,6 +86,7 @@ ProblemReport describe_open_quote(bool at_end) {
             "the file ends inside a quote that was opened and never closed; a file read after it starts inside it",
             "close the quote on the line where it opens"};
   return {Code::open_quote,
-          "the quote before the file name is not closed on its line; the lines after it are read as inside the quote",
+          "the quote before the file name is not closed on its line; what follows is read as inside the quote, "
+          "into the next file",
           "close it: `seg_file \"name\"`"};
 }

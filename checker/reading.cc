@@ -78,7 +78,8 @@ bool checker_report(ReadProblem problem, const char *message) {
       const Reducing r = current_reduction();
       if (s.traps.block_broken() && is_block_closing(r.production)) break;
       ProblemReport p = describe_rejection(r.production, message);
-      add(p.code, is_block_closing(r.production) ? TextSpan{r.span.end - 1, r.span.end} : r.span,
+      // A block at its `}`; a statement at its value, the token just read.
+      add(p.code, is_block_closing(r.production) ? TextSpan{r.span.end - 1, r.span.end} : token_span(),
           std::move(p.message), std::move(p.hint));
       break;
     }
@@ -113,6 +114,9 @@ const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checke
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;
+  // After an error of the statements validation would judge a record the
+  // converter never makes: its findings would follow from that error.
+  if (s.reading_errors > 0) return false;
   ProblemReport p = describe_finding(f, *cur_config);
   add(p.code, finding_place(f, s.places), std::move(p.message), std::move(p.hint));
   return true;
@@ -168,11 +172,7 @@ class Installed {
   Installed &operator=(const Installed &) = delete;
 };
 
-}  // namespace
-
-void set_fatal_handler(void (*handler)(const CheckedFile &)) { fatal_handler = handler; }
-
-void check_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
+void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
   Session s(file, observer);
   Installed installed(s);
   if (!read_text(file)) {
@@ -192,17 +192,27 @@ void check_file(CheckedFile &file, SimConfig &record, const ReductionObserver &o
   if (text.empty()) std::fgetc(fp);  // at its end from the start
   const int result = read_config(&record, fp);
   std::fclose(fp);
+  s.traps.finish();
 
-  if (scan_in_quote()) {
+  if (scan_in_quote() && !s.quote_reported) {
     ProblemReport p = describe_open_quote(true);
     add(p.code, {static_cast<long long>(text.size()), static_cast<long long>(text.size())}, std::move(p.message),
         std::move(p.hint));
   }
-  if (result == kParseFailed) {
-    add(Code::validation_skipped, {-1, -1}, "the values were not validated, as the file has syntax errors",
+  if (result == kParseFailed || s.reading_errors > 0) {
+    add(Code::validation_skipped, {-1, -1}, "the values were not validated, as the statements have errors",
         "fix the errors above and check again");
     return;
   }
   file.converts = result == 0 && s.reading_errors == 0;
   if (file.converts) note_file(record, file.name, s.places, file.diagnostics);
+}
+
+}  // namespace
+
+void set_fatal_handler(void (*handler)(const CheckedFile &)) { fatal_handler = handler; }
+
+void check_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
+  read_file(file, record, observer);
+  file.diagnostics.sort();
 }

@@ -57,6 +57,16 @@ int statement_keyword(std::string_view line) {
   return keyword;
 }
 
+// The keyword right before the error, when the word before it is one.
+int previous_keyword(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == ',' || line[end - 1] == '='))
+    --end;
+  std::size_t begin = end;
+  while (begin > 0 && (std::isalnum(static_cast<unsigned char>(line[begin - 1])) || line[begin - 1] == '_')) --begin;
+  return begin < end ? keyword_token(line.substr(begin, end - begin)) : 0;
+}
+
 bool wants_number(const std::vector<int> &expected) { return has(expected, FLOAT) || has(expected, INTEGER); }
 
 bool wants_keyword(const std::vector<int> &expected) {
@@ -122,8 +132,9 @@ std::string expected_in_words(const std::vector<int> &expected) {
 
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const int keyword = statement_keyword(e.line_before);
+  const int before = previous_keyword(e.line_before);
   const std::string found = e.found_token == 0 ? "the end of the file" : quoted(e.found_text);
-  const std::string after = keyword != 0 ? " after " + quoted(keyword_name(keyword)) : "";
+  const std::string after = before != 0 ? " after " + quoted(keyword_name(before)) : "";
   SyntaxReport r{Code::syntax_error, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
 
   if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) {

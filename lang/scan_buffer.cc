@@ -208,8 +208,8 @@ ScanRefillResult yy_get_next_buffer(char *token_start, char *position) {
   if (yy_n_chars == 0) {
     if (pending == 0) {
       result = SCAN_END_OF_FILE;
-      // The end of the input lies where the text ended.
-      long long end = scan_origin + (position - 1 - chars);
+      // Nothing is pending: the end of the input is where the buffer starts.
+      const long long end = scan_origin;
       yyrestart(yyin);
       scan_origin = end;
     } else {

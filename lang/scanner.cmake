@@ -51,7 +51,3 @@ target_link_libraries(lexmod INTERFACE ${LEXMOD_OBJECT})
 set_property(TARGET lexmod PROPERTY INTERFACE_LINK_DEPENDS ${LEXMOD_OBJECT})
 add_dependencies(lexmod lexmod_object)
 
-# The same objects with their internal symbols still reachable, for the
-# project's programs that ask the scanner where a token lies
-# (lang/scan_position.h).  Never linked together with lexmod.
-add_library(lexmod_internal STATIC $<TARGET_OBJECTS:lexmod_objects>)

@@ -1,0 +1,143 @@
+// The checker's parts: positions of tokens as the scanner reads them,
+// places in the text, words and units of the messages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "checker/edit_distance.h"
+#include "checker/source_text.h"
+#include "checker/spellings.h"
+#include "checker/syntax_messages.h"
+#include "checker/units.h"
+#include "lang/lexmod.h"
+#include "lang/scan_position.h"
+
+namespace {
+
+TEST(TokenOffsets, EveryTokenAtItsStreamOffsetAcrossRefills) {
+  // Far more than one buffer, with tokens of every length straddling the
+  // refills, blanks, comments and newlines between them.
+  std::string text;
+  std::vector<long long> offsets;
+  for (int i = 0; text.size() < 100000; ++i) {
+    offsets.push_back(static_cast<long long>(text.size()));
+    text += std::string(1 + i % 37, 'w') + (i % 5 == 0 ? " ; note\n" : i % 3 == 0 ? "\n" : "  ");
+  }
+  FILE *fp = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(fp, nullptr);
+  yyrestart(fp);
+  std::size_t n = 0;
+  while (yylex() != 0) {
+    ASSERT_LT(n, offsets.size());
+    ASSERT_EQ(scan_token_offset(), offsets[n]) << "token " << n;
+    ++n;
+  }
+  EXPECT_EQ(n, offsets.size());
+  EXPECT_EQ(scan_token_offset(), static_cast<long long>(text.size())) << "the end of the input";
+  std::fclose(fp);
+}
+
+TEST(SourceText, PlacesCountFromOne) {
+  const SourceText text("ab\n\ncd");
+  struct Case {
+    long long offset, line, column;
+  };
+  const Case cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 1, 3}, {3, 2, 1}, {4, 3, 1}, {5, 3, 2}, {6, 3, 3}, {99, 3, 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(text.place(c.offset).line, c.line);
+    EXPECT_EQ(text.place(c.offset).column, c.column);
+  }
+  EXPECT_EQ(text.line_text(1), "ab");
+  EXPECT_EQ(text.line_text(2), "");
+  EXPECT_EQ(text.line_text(3), "cd");
+  EXPECT_EQ(text.line_text(4), "");
+  EXPECT_EQ(SourceText("").place(0).line, 1);
+}
+
+TEST(Spellings, EachIsTheScannersKeyword) {
+  for (const Spelling &s : spellings()) {
+    SCOPED_TRACE(s.word);
+    ScanBuffer *b = yy_scan_string(s.word);
+    EXPECT_EQ(yylex(), s.token);
+    EXPECT_EQ(yylex(), 0);
+    yy_delete_buffer(b);
+  }
+}
+
+TEST(Spellings, NearestAmongTheExpected) {
+  const std::vector<int> flags = {GEN_TWOPT, SOURCE_MOVE, DETECTOR_MOVE, EXITING_MOVE, EXACT_EXIT_TIME,
+                                  MATLAB_ORDER, MIRROR};
+  const std::vector<int> statements = {NPHOTONS, SEED, FREQ, NGATES, GATE_WIDTH, TISSUE, SOURCE, DX};
+  struct Case {
+    const char *word;
+    const std::vector<int> *among;
+    const char *nearest;
+  };
+  const Case cases[] = {
+      {"mirorr", &flags, "mirror"},         {"MIRROR", &flags, "mirror"},   {"gen_twopt2", &flags, "gen_twopt"},
+      {"nphoton", &statements, "nphotons"}, {"gatewidht", &statements, "gatewidth"},
+      {"mirorr", &statements, ""},          {"x", &statements, ""},          {"banana", &flags, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(nearest_spelling(c.word, *c.among), c.nearest);
+  }
+  EXPECT_EQ(edit_distance("mirorr", "mirror"), 1u);
+  EXPECT_EQ(edit_distance("", "abc"), 3u);
+  EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
+}
+
+TEST(Units, NumberAndUnitSplitAndConverted) {
+  struct Case {
+    const char *word;
+    bool split;
+    const char *number, *unit;
+    int keyword;
+    const char *hint;
+  };
+  const Case cases[] = {
+      {"100MHz", true, "100", "MHz", FREQ, "`freq` is in MHz: write `100`"},
+      {"2GHz", true, "2", "GHz", FREQ, "`freq` is in MHz: write `2000`"},
+      {"0.1ns", true, "0.1", "ns", GATE_WIDTH, "`gate_width` is in s: write `1e-10`"},
+      {"1cm", true, "1", "cm", DX, "`dx` is in mm: write `10`"},
+      {"10/cm", true, "10", "/cm", MUA, "`mua` is in per mm: write `1`"},
+      {"1e-3s", true, "1e-3", "s", START_TIME, "`start_time` is in s: write `0.001`"},
+      {"5kg", true, "5", "kg", DX, "`dx` is in mm: write the number alone, in mm"},
+      {"3cm", true, "3", "cm", FREQ, "`freq` is in MHz: write the number alone, in MHz"},
+      {"7x", true, "7", "x", NPHOTONS, "write the number alone: `7`"},
+      {"cm", false, "", "", DX, ""},
+      {"1e6", false, "", "", DX, ""},
+      {"1.5", false, "", "", DX, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    NumberWithUnit n;
+    ASSERT_EQ(split_unit(c.word, n), c.split);
+    if (!c.split) continue;
+    EXPECT_EQ(n.number, c.number);
+    EXPECT_EQ(n.unit, c.unit);
+    EXPECT_EQ(unit_hint(c.keyword, n), c.hint);
+  }
+}
+
+TEST(SyntaxMessages, ExpectedInWords) {
+  struct Case {
+    std::vector<int> expected;
+    const char *words;
+  };
+  const Case cases[] = {
+      {{FLOAT, INTEGER}, "a number"},
+      {{INTEGER}, "an integer"},
+      {{'}', MUS, MUA, G, INDEX}, "`}` or a tissue property (`mus`, `mua`, `g`, `n`)"},
+      {{POS, DIR, RADIUS, NA, '}'}, "`}` or a probe property (`pos`, `dir`, `rad`, `na`)"},
+      {{0}, "the end of the file"},
+      {{'['}, "`[`"},
+      {{STRING}, "a file name"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(expected_in_words(c.expected), c.words);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""lumencheck as a user runs it: the diagnostics of small files (line,
+column and code of each), the options and exit statuses, the text form of
+the file of mistakes, and every JSON line against the schema.
+
+Usage: lumencheck_test.py LUMENCHECK SCHEMA FILES_DIR
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import jsonschema
+
+LUMENCHECK, SCHEMA, FILES = (os.path.abspath(a) for a in sys.argv[1:4])
+with open(SCHEMA) as f:
+    VALIDATOR = jsonschema.Draft202012Validator(json.load(f))
+
+
+def run(args, cwd=None, env=None):
+    p = subprocess.run([LUMENCHECK] + args, cwd=cwd, capture_output=True, env=env)
+    return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
+
+
+def json_lines(args, cwd):
+    status, out, err = run(["--format=json"] + args, cwd)
+    records = []
+    for line in out.splitlines():
+        record = json.loads(line)
+        VALIDATOR.validate(record)
+        records.append(record)
+    return status, records, err
+
+
+class Folder:
+    """A temporary folder holding the named files."""
+
+    def __init__(self, files):
+        self.dir = tempfile.TemporaryDirectory()
+        for name, text in files.items():
+            with open(os.path.join(self.dir.name, name), "wb") as f:
+                f.write(text.encode() if isinstance(text, str) else text)
+
+    def __enter__(self):
+        return self.dir.name
+
+    def __exit__(self, *exc):
+        self.dir.cleanup()
+
+
+# A valid file the cases below change; it converts with no diagnostic.
+VALID = """nphotons 1000
+freq 100
+start_time 0, gate_width 1e-10, ngates 5
+dx 1
+nxvox 10, nyvox 10, nzvox 10
+tissue { mus 10 mua 0.01 g 0.9 n 1.37 }
+source { pos [1 2 0] dir [0 0 1] }
+detector { pos [5 5 0] rad 1 }
+"""
+
+# name, text, the diagnostics as (line, column, code) and what one of the
+# messages or hints must say.
+CASES = [
+    ("valid", VALID, [], None),
+    ("float_for_integer", VALID.replace("nphotons 1000", "nphotons 1e6"),
+     [(1, 10, "float-for-integer"), (None, None, "validation-skipped")], "write `1000000`"),
+    ("unit_frequency", VALID.replace("freq 100", "freq 100MHz"),
+     [(2, 6, "unit-after-number"), (None, None, "validation-skipped")], "`freq` is in MHz: write `100`"),
+    ("unit_time", VALID.replace("gate_width 1e-10", "gate_width 0.1ns"),
+     [(3, 26, "unit-after-number"), (None, None, "validation-skipped")], "`gate_width` is in s: write `1e-10`"),
+    ("unit_length_in_vector", VALID.replace("pos [1 2 0]", "pos [1 2 3cm]"),
+     [(7, 19, "unit-after-number"), (None, None, "validation-skipped")], "`pos` is in mm: write `30`"),
+    ("unit_per_length", VALID.replace("mus 10", "mus 1/cm"),
+     [(6, 14, "unit-after-number"), (None, None, "validation-skipped")], "`mus` is in per mm: write `0.1`"),
+    ("misspelt_statement", VALID.replace("nphotons", "nphoton"),
+     [(1, 1, "unknown-word"), (None, None, "validation-skipped")], "did you mean `nphotons`?"),
+    ("misspelt_flag", VALID + "set_flag mirorr 1\n",
+     [(9, 10, "unknown-word"), (None, None, "validation-skipped")], "did you mean `mirror`?"),
+    ("misplaced_token_in_block_is_one_error", VALID.replace("g 0.9 n", "g 0.9 q 1 n"),
+     [(6, 32, "unknown-word"), (None, None, "validation-skipped")], None),
+    ("errors_on_two_lines", VALID.replace("nphotons 1000", "nphotons x").replace("freq 100", "freq y"),
+     [(1, 10, "syntax-error"), (2, 6, "syntax-error"), (None, None, "validation-skipped")],
+     "expected an integer after `nphotons`, found `x`"),
+    ("end_of_file_in_statement", VALID + "seed",
+     [(9, 5, "syntax-error"), (None, None, "validation-skipped")], "found the end of the file"),
+    ("stray_character", VALID.replace("dx 1", "dx 1 @"), [(4, 6, "stray-character")], None),
+    ("unclosed_block", VALID.replace("n 1.37 }", "n 1.37"),
+     [(6, 1, "unclosed-block"), (None, None, "no-tissue")], "registers nothing"),
+    ("property_after_brace", VALID.replace("n 1.37 }", "n 1.37 } mus 2 }"),
+     [(6, 41, "block-reopened")], "a second time"),
+    ("brace_twice", VALID.replace("n 1.37 }", "n 1.37 } }"), [(6, 41, "block-reopened")], None),
+    ("property_twice", VALID.replace("mus 10 mua", "mus 10 mus 11 mua"), [(6, 17, "property-repeated")],
+     "the last value counts"),
+    ("open_quote", 'seg_file "head.bin\n' + VALID, [(1, 1, "open-quote"), (1, 1, "segmentation-not-found")], "into the next file"),
+    ("source_rejected_next_block_read",
+     VALID.replace("pos [1 2 0] dir [0 0 1]", "dir [0 0 1]").replace("rad 1", "rad 0"),
+     [(7, 22, "probe-rejected"), (8, 30, "probe-rejected"), (None, None, "validation-skipped")],
+     "give its position"),
+    ("tissue_incomplete", VALID.replace("g 0.9 n 1.37", "n 1.37"), [(6, 33, "tissue-incomplete"), (None, None, "validation-skipped")],
+     "`g` is not given"),
+    ("count_out_of_range", VALID.replace("ngates 5", "ngates 1e10"), [(3, 40, "value-out-of-range"), (None, None, "validation-skipped")], None),
+    ("validation_reports_every_error",
+     VALID.replace("ngates 5", "ngates 0").replace("dx 1", "dx 1 dy 2").replace("mua 0.01", "mua -0.5"),
+     [(3, 33, "time-gates"), (4, 6, "voxel-size-unequal"), (6, 39, "tissue-nonphysical")],
+     "tissue type 1: Non-physical absorption coefficient"),
+    ("probe_outside", VALID.replace("pos [5 5 0]", "pos [50 5 0]"), [(8, 31, "probe-outside")],
+     "detector 0: Detector located outside of image volume: at [50 5 0] mm, the volume spans [0, 10) x [0, 10) x [0, 10) mm"),
+    ("frequency_in_hz", VALID.replace("freq 100", "freq 1e8"), [(2, 1, "frequency-in-hz")],
+     "100000000 Hz is written `100`"),
+    ("gate_width_in_ns", VALID.replace("gate_width 1e-10", "gate_width 0.1"), [(3, 15, "gate-width-unit")],
+     None),
+    ("gated_time_too_long", VALID.replace("ngates 5", "ngates 20000"), [(3, 33, "gated-time-unit")], None),
+    ("voxel_in_micrometres", VALID.replace("dx 1", "dx 500").replace("[1 2 0]", "[100 200 0]")
+     .replace("[5 5 0]", "[500 500 0]"), [(4, 1, "voxel-size-unit")], None),
+    ("absorption_above_scattering", VALID.replace("mus 10 mua 0.01", "mus 0.01 mua 10"),
+     [(6, 39, "absorption-above-scattering")], "swapped"),
+    ("nothing_to_simulate", VALID.replace("nphotons 1000\n", "")
+     .replace("tissue { mus 10 mua 0.01 g 0.9 n 1.37 }\n", "").replace("detector { pos [5 5 0] rad 1 }\n", ""),
+     [(None, None, "no-tissue"), (None, None, "no-detector"), (None, None, "no-photons")], None),
+    ("segmentation_missing", 'seg_file "nowhere.seg"\n' + VALID, [(1, 1, "segmentation-not-found")], None),
+    ("crlf_lines", VALID.replace("\n", "\r\n").replace("freq 100", "freq 100MHz"),
+     [(2, 6, "unit-after-number"), (None, None, "validation-skipped")], None),
+]
+
+
+class Diagnostics(unittest.TestCase):
+    def test_cases(self):
+        for name, text, expected, says in CASES:
+            with self.subTest(name), Folder({"a.cfg": text}) as d:
+                status, records, err = json_lines(["a.cfg"], d)
+                got = [(r["line"], r["column"], r["code"]) for r in records]
+                self.assertEqual(got, expected)
+                errors = any(r["severity"] == "error" for r in records)
+                self.assertEqual(status, 1 if errors else 0)
+                if says:
+                    self.assertTrue(any(says in r["message"] or says in r["hint"] for r in records),
+                                    f"no message says {says!r}: {records}")
+
+    def test_segmentation_beside_the_file_gets_no_note(self):
+        with Folder({"a.cfg": 'seg_file "head.seg"\n' + VALID, "head.seg": ""}) as d:
+            os.mkdir(os.path.join(d, "elsewhere"))
+            status, records, _ = json_lines([os.path.join("..", "a.cfg")], os.path.join(d, "elsewhere"))
+            self.assertEqual((status, records), (0, []))
+
+    def test_quote_left_open_carries_into_the_next_file(self):
+        files = {"a.cfg": VALID + 'seg_file "head.bin\n', "b.cfg": 'seed 1 ; a "quoted" word\n' + VALID}
+        with Folder(files) as d:
+            _, records, _ = json_lines(["a.cfg", "b.cfg"], d)
+            by_file = [(r["file"], r["line"], r["code"]) for r in records]
+            self.assertIn(("a.cfg", 9, "open-quote"), by_file)
+            self.assertIn(("b.cfg", 1, "unknown-word"), by_file)
+            self.assertEqual(json_lines(["b.cfg"], d)[:2], (0, []))
+
+    def test_lines_count_from_one_in_every_file(self):
+        with Folder({"a.cfg": VALID, "b.cfg": VALID.replace("seed", "x").replace("dx 1", "dx 1cm")}) as d:
+            _, records, _ = json_lines(["a.cfg", "b.cfg"], d)
+            self.assertEqual([(r["file"], r["line"]) for r in records if r["line"]], [("b.cfg", 4)])
+
+    def test_output_is_bounded_and_counted_by_code(self):
+        text = "nphotons x\n" * 1500 + "@\n" * 600
+        with Folder({"a.cfg": text}) as d:
+            status, records, _ = json_lines(["a.cfg"], d)
+            self.assertEqual(status, 1)
+            self.assertEqual(len(records), 1001)
+            last = records[-1]
+            self.assertEqual(last["code"], "diagnostics-left-out")
+            self.assertEqual(last["left_out"], {"syntax-error": 500, "stray-character": 600,
+                                                "validation-skipped": 1})
+
+
+class FileOfMistakes(unittest.TestCase):
+    def test_text_form(self):
+        status, out, _ = run(["mistakes.cfg"], cwd=FILES)
+        with open(os.path.join(FILES, "mistakes.expected")) as f:
+            self.assertEqual(out, f.read())
+        self.assertEqual(status, 1)
+
+    def test_fixing_what_was_reported_leaves_notes_only(self):
+        status, records, _ = json_lines(["mistakes_fixed.cfg"], FILES)
+        self.assertEqual(status, 0)
+        self.assertEqual([r["severity"] for r in records], ["note"])
+
+    def test_examples_get_no_error_and_no_warning(self):
+        examples = os.path.join(FILES, "..", "..", "..", "examples")
+        names = sorted(n for n in os.listdir(examples) if n.endswith(".cfg"))
+        status, records, _ = json_lines(names, examples)
+        self.assertEqual(status, 0)
+        self.assertEqual({r["severity"] for r in records} - {"note"}, set())
+
+
+class Terminal(unittest.TestCase):
+    def run_on_terminal(self, env):
+        """Runs lumencheck with standard output on a pseudo-terminal."""
+        import pty
+        with Folder({"a.cfg": "freq 100MHz\n"}) as d:
+            pid, fd = pty.fork()
+            if pid == 0:
+                try:
+                    os.chdir(d)
+                    os.execve(LUMENCHECK, [LUMENCHECK, "a.cfg"], env)
+                finally:
+                    os._exit(127)
+            out = b""
+            while True:
+                try:
+                    chunk = os.read(fd, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                out += chunk
+            os.waitpid(pid, 0)
+            return out.decode().replace("\r\n", "\n")
+
+    def test_source_line_and_caret_in_colour(self):
+        env = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
+        out = self.run_on_terminal(env)
+        self.assertIn("\033[", out)
+        self.assertIn("     1 | freq 100MHz\n       | \033[1;32m     ^~~~~~", out)
+
+    def test_no_colour_when_no_color_is_set(self):
+        out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"))
+        self.assertNotIn("\033[", out)
+        self.assertIn("     1 | freq 100MHz\n       |      ^~~~~~\n", out)
+
+    def test_no_source_lines_into_a_pipe(self):
+        with Folder({"a.cfg": "freq 100MHz\n"}) as d:
+            _, out, _ = run(["a.cfg"], cwd=d)
+            self.assertNotIn("|", out)
+            self.assertNotIn("\033[", out)
+
+
+class CommandLine(unittest.TestCase):
+    def test_options_and_statuses(self):
+        warning_only = VALID.replace("dx 1", "dx 1 @")
+        files = {"a.cfg": warning_only, "bad.cfg": "nphotons x\n" + VALID}
+        cases = [
+            # args, status, codes on standard output, text on standard error
+            (["a.cfg"], 0, ["stray-character"], ""),
+            (["-W", "error", "a.cfg"], 1, ["stray-character"], ""),
+            (["-Werror", "a.cfg"], 1, ["stray-character"], ""),
+            (["--ignore", "stray-character", "a.cfg"], 0, [], ""),
+            (["--ignore=syntax-error,validation-skipped", "bad.cfg"], 0, [], ""),
+            (["missing.cfg", "bad.cfg"], 2, ["unreadable-file", "syntax-error", "validation-skipped"], ""),
+            ([], 2, [], "no configuration file"),
+            (["--frobnicate", "a.cfg"], 2, [], "unknown option '--frobnicate'"),
+            (["--format=xml", "a.cfg"], 2, [], "unknown format 'xml'"),
+            (["--ignore", "no-such-code", "a.cfg"], 2, [], "unknown code 'no-such-code'"),
+            (["-W", "all", "a.cfg"], 2, [], "'-W' takes one value: error"),
+        ]
+        with Folder(files) as d:
+            for args, status, codes, err_text in cases:
+                with self.subTest(args=args):
+                    got_status, out, err = run(["--format=json"] + args, cwd=d)
+                    self.assertEqual(got_status, status, err)
+                    self.assertEqual([json.loads(l)["code"] for l in out.splitlines()], codes)
+                    self.assertIn(err_text, err)
+                    if status == 2 and not codes:
+                        self.assertIn("usage: ", err)
+
+    def test_help_and_codes(self):
+        status, out, _ = run(["--help"])
+        self.assertEqual(status, 0)
+        self.assertIn("usage: ", out)
+        status, out, _ = run(["--list-codes"])
+        listed = [line.split()[0] for line in out.splitlines()]
+        with open(SCHEMA) as f:
+            self.assertEqual(listed, json.load(f)["properties"]["code"]["enum"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
