@@ -2,8 +2,8 @@
 # (:compiler lumencheck, :make) and compares the quickfix list with the
 # expected one.
 # Arguments: -DLUMENCHECK=... -DVIM_DIR=docs/vim -DFILES_DIR=... -DWORK_DIR=...
-include(${CMAKE_CURRENT_LIST_DIR}/../docs/find_doc_tool.cmake)
-find_doc_tool(VIM vim vim vim.basic)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/find_tool.cmake)
+find_test_tool(VIM vim vim vim.basic)
 if(NOT VIM)
   return()
 endif()
