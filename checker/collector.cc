@@ -4,19 +4,21 @@
 #include <limits>
 #include <utility>
 
-void Collector::add(Code code, long long begin, long long end, std::string message, std::string hint) {
+long Collector::add(Code code, long long begin, long long end, std::string message, std::string hint) {
   const CodeInfo &info = code_info(code);
-  if (options_->ignored.count(info.name) != 0) return;
+  if (options_->ignored.count(info.name) != 0) return -1;
   Severity severity = info.severity;
   if (severity == Severity::warning && options_->warnings_are_errors) severity = Severity::error;
   if (severity == Severity::error) ++errors_;
   if (kept_.size() >= options_->limit) {
     ++left_out_;
     ++left_out_by_code_[info.name];
-    return;
+    return -1;
   }
   kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint)});
+  return static_cast<long>(kept_.size()) - 1;
 }
+
 
 void Collector::sort() {
   auto key = [](const Diagnostic &d) { return d.begin < 0 ? std::numeric_limits<long long>::max() : d.begin; };

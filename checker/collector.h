@@ -21,7 +21,10 @@ class Collector {
  public:
   explicit Collector(const ReportOptions &options) : options_(&options) {}
 
-  void add(Code code, long long begin, long long end, std::string message, std::string hint = {});
+  // Result: the diagnostic's index among the kept ones, or -1 when it was
+  // ignored or left out.
+  long add(Code code, long long begin, long long end, std::string message, std::string hint = {});
+  Diagnostic &kept_at(long i) { return kept_[static_cast<std::size_t>(i)]; }
 
   const std::vector<Diagnostic> &kept() const { return kept_; }
   // Puts the kept diagnostics in the order of the text, those of the file

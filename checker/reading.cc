@@ -1,7 +1,10 @@
 #include "checker/reading.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -32,12 +35,15 @@ struct Session {
   const ReductionObserver &observer;
   int reading_errors = 0;
   bool quote_reported = false;
+  // Syntax errors kept, whose words need the text before them on their
+  // line: completed once the text is at hand.
+  std::vector<std::pair<long, SyntaxError>> pending_syntax;
 };
 Session *session = nullptr;
 void (*fatal_handler)(const CheckedFile &) = nullptr;
 
-void add(Code code, TextSpan at, std::string message, std::string hint = {}) {
-  session->file.diagnostics.add(code, at.begin, at.end, std::move(message), std::move(hint));
+long add(Code code, TextSpan at, std::string message, std::string hint = {}) {
+  return session->file.diagnostics.add(code, at.begin, at.end, std::move(message), std::move(hint));
 }
 
 TextSpan token_span() {
@@ -50,15 +56,26 @@ void report_syntax_error(Session &s) {
   int codes[kRoom];
   const int n = expected_tokens(codes, kRoom);
   const TextSpan at = token_span();
-  const SourceText::Place place = s.file.text.place(at.begin);
-  const std::string_view line = s.file.text.line_text(place.line);
   SyntaxError e{error_token(), std::string(yytext != nullptr ? yytext : "", static_cast<std::size_t>(yyleng)),
-                std::vector<int>(codes, codes + n),
-                std::string(line.substr(0, static_cast<std::size_t>(place.column - 1)))};
+                std::vector<int>(codes, codes + n), {}};
   SyntaxReport r = describe_syntax_error(e);
-  add(r.code, at, std::move(r.message), std::move(r.hint));
+  const long kept = add(r.code, at, std::move(r.message), std::move(r.hint));
+  if (kept >= 0) s.pending_syntax.emplace_back(kept, std::move(e));
   s.traps.syntax_error();
   ++s.reading_errors;
+}
+
+// The syntax errors' words from the text of their lines.
+void complete_syntax_errors(Session &s) {
+  const SourceText &text = s.file.text;
+  for (auto &[kept, e] : s.pending_syntax) {
+    Diagnostic &d = s.file.diagnostics.kept_at(kept);
+    const SourceText::Place place = text.place(d.begin);
+    e.line_before = std::string(text.line_text(place.line).substr(0, static_cast<std::size_t>(place.column - 1)));
+    SyntaxReport r = describe_syntax_error(e);
+    d.message = std::move(r.message);
+    d.hint = std::move(r.hint);
+  }
 }
 
 bool checker_report(ReadProblem problem, const char *message) {
@@ -95,8 +112,17 @@ bool checker_report(ReadProblem problem, const char *message) {
   return true;
 }
 
+// The productions the checker's bookkeeping looks at: the statements and
+// blocks, not their numbers, vectors, ranges and flags' values (most of the
+// reductions of a long file).
+constexpr bool watched(int production) { return production == 2 || (production >= 6 && production <= 50); }
+
 void checker_reduced(int production, TextSpan span) {
   Session &s = *session;
+  if (!watched(production)) {
+    if (s.observer) s.observer(production, span);
+    return;
+  }
   s.places.reduced(production, span);
   s.traps.reduced(production, span);
   if (production == kProductionOfSegFile && scan_in_quote() && !s.quote_reported) {
@@ -131,17 +157,26 @@ void scanner_fatal(const char *message) {
   if (fatal_handler != nullptr) fatal_handler(session->file);
 }
 
-// The file's bytes through the text layer, as the scanner reads them.
-bool read_text(CheckedFile &file) {
+// The file's bytes through the text layer, as the scanner reads them: all
+// of them, or (`upto` >= 0) at least through the line that holds offset
+// `upto`.
+bool read_text(CheckedFile &file, long long upto = -1) {
   FILE *fp = open_text_file(file.name.c_str());
   if (fp == nullptr) {
     add(Code::unreadable_file, {-1, -1}, std::string("cannot open the file: ") + std::strerror(errno));
     return false;
   }
   std::string text;
+  struct stat st;
+  if (upto < 0 && stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    text.reserve(static_cast<std::size_t>(st.st_size));
   char block[kReadBlock];
   std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) text.append(block, got);
+  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) {
+    text.append(block, got);
+    const long long size = static_cast<long long>(text.size());
+    if (upto >= 0 && size > upto && text.find('\n', static_cast<std::size_t>(upto)) != std::string::npos) break;
+  }
   const bool failed = std::ferror(fp) != 0;
   const int error = errno;
   std::fclose(fp);
@@ -151,6 +186,13 @@ bool read_text(CheckedFile &file) {
   }
   file.text = SourceText(std::move(text));
   return true;
+}
+
+// The furthest offset a kept diagnostic is placed at; -1 for none.
+long long furthest_place(const Collector &diagnostics) {
+  long long furthest = -1;
+  for (const Diagnostic &d : diagnostics.kept()) furthest = std::max({furthest, d.begin, d.end});
+  return furthest;
 }
 
 // Installs the checker's policies for the time of one file.
@@ -172,40 +214,63 @@ class Installed {
   Installed &operator=(const Installed &) = delete;
 };
 
-void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
-  Session s(file, observer);
-  Installed installed(s);
-  if (!read_text(file)) {
-    file.unreadable = true;
-    return;
+// The stream the file is parsed from.  A regular file is read by the
+// converter's way (the text layer on the file), and its text only again
+// when a diagnostic is to be shown in it; anything else (a pipe, a device)
+// can be read once only, so its text is taken first and parsed from memory.
+FILE *open_for_parse(CheckedFile &file, bool &text_read) {
+  struct stat st;
+  text_read = !(stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+  if (!text_read) {
+    FILE *fp = open_text_file(file.name.c_str());
+    if (fp == nullptr)
+      add(Code::unreadable_file, {-1, -1}, std::string("cannot open the file: ") + std::strerror(errno));
+    return fp;
   }
-  std::memset(&record, 0, sizeof record);
-  // The text is parsed from memory: the same bytes the text layer gave.
+  if (!read_text(file)) return nullptr;
   const std::string &text = file.text.text();
   static char nothing[1];
   FILE *fp = text.empty() ? fmemopen(nothing, 1, "r") : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
   if (fp == nullptr) {
     add(Code::unreadable_file, {-1, -1}, std::string("cannot read the file: ") + std::strerror(errno));
+    return nullptr;
+  }
+  if (text.empty()) std::fgetc(fp);  // at its end from the start
+  return fp;
+}
+
+void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
+  Session s(file, observer);
+  Installed installed(s);
+  bool text_read = false;
+  FILE *fp = open_for_parse(file, text_read);
+  if (fp == nullptr) {
     file.unreadable = true;
     return;
   }
-  if (text.empty()) std::fgetc(fp);  // at its end from the start
+  std::memset(&record, 0, sizeof record);
   const int result = read_config(&record, fp);
   std::fclose(fp);
   s.traps.finish();
 
   if (scan_in_quote() && !s.quote_reported) {
     ProblemReport p = describe_open_quote(true);
-    add(p.code, {static_cast<long long>(text.size()), static_cast<long long>(text.size())}, std::move(p.message),
-        std::move(p.hint));
+    const long long end = scan_token_offset();
+    add(p.code, {end, end}, std::move(p.message), std::move(p.hint));
   }
   if (result == kParseFailed || s.reading_errors > 0) {
     add(Code::validation_skipped, {-1, -1}, "the values were not validated, as the statements have errors",
         "fix the errors above and check again");
-    return;
+  } else {
+    file.converts = result == 0;
+    if (file.converts) note_file(record, file.name, s.places, file.diagnostics);
   }
-  file.converts = result == 0 && s.reading_errors == 0;
-  if (file.converts) note_file(record, file.name, s.places, file.diagnostics);
+  // The text as far as the diagnostics need it; all of it for an observer.
+  if (!text_read) {
+    const long long upto = s.observer ? -1 : furthest_place(file.diagnostics);
+    if ((upto >= 0 || s.observer) && !read_text(file, upto)) file.unreadable = true;
+  }
+  complete_syntax_errors(s);
 }
 
 }  // namespace
