@@ -261,6 +261,14 @@ class CommandLine(unittest.TestCase):
                     if status == 2 and not codes:
                         self.assertIn("usage: ", err)
 
+    def test_a_pipe_is_read_once(self):
+        text = VALID.replace("freq 100", "freq 100MHz").encode()
+        p = subprocess.run([LUMENCHECK, "--format=json", "/dev/stdin"], input=text, capture_output=True)
+        records = [json.loads(l) for l in p.stdout.decode().splitlines()]
+        self.assertEqual([(r["line"], r["column"], r["code"]) for r in records],
+                         [(2, 6, "unit-after-number"), (None, None, "validation-skipped")])
+        self.assertIn("`freq` is in MHz", records[0]["hint"])
+
     def test_help_and_codes(self):
         status, out, _ = run(["--help"])
         self.assertEqual(status, 0)
