@@ -105,6 +105,12 @@ void yy_delete_buffer(ScanBuffer *b) {
   yy_flex_free(b);
 }
 
+void scan_take_up(ScanBuffer *b) {
+  yy_n_chars = b->n_chars;
+  b->stream = yyin;
+  b->status = SB_NORMAL;
+}
+
 void scan_make_own_buffer(FILE *stream) {
   ScanBuffer *orphan = own_buffer;
   own_buffer = yy_create_buffer(stream, kScanBufferSize);

@@ -64,6 +64,10 @@ void *yy_flex_alloc(size_t size);
 void *yy_flex_realloc(void *p, size_t size);
 void yy_flex_free(void *p);
 
+// A buffer new to the matcher, at its first end mark: it keeps the count it
+// holds and reads on from yyin.
+void scan_take_up(ScanBuffer *b);
+
 // Makes a buffer of kScanBufferSize on stream the current one, when there is
 // none; a buffer made so before, unreachable by then, is freed.
 void scan_make_own_buffer(FILE *stream);

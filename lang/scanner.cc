@@ -1,77 +1,50 @@
 // yylex: longest match, earliest rule on ties, over the generated automaton.
 //
-// yylex itself takes the common case: matches in INITIAL or END_QUOTE (or on
-// an IN_QUOTE line with no quote ahead) that end in the tight loop.  It
-// calls nothing there, so the compiler keeps it free of saved registers;
-// whatever else comes (refills, NULs of the data, skip states, IN_QUOTE,
-// actions that return no token) goes on in scan_on.
+// The values a step s = yy_nxt[row + class] gives, as scangen lays them out
+// (k is kScanClasses):
+//   [0, kScanLiveEnd)             the row of a state that goes on reading
+//   [kScanLiveEnd, kScanSkipEnd)  the row of a skip state: it loops on every
+//                                 byte but one (yy_skip_byte), and the end mark
+//   [kScanEnds, kScanStopped)     the match ended in a terminal state, the
+//                                 byte just read included
+//   [kScanStopped, kScanEndOfBuffer)  kScanStopped + row / k: the state of
+//                                 that row has no transition on the byte; the
+//                                 match ends before it
+//   kScanEndOfBuffer + row        the state of that row read the end mark,
+//                                 or a NUL of the data
+// A match that ended is decided by one entry, yy_end[value - kScanEnds]: the
+// action, where the token ends, the rule and the token.  scangen makes sure
+// that every state a match reaches from an entry accepts, so a match ends
+// in the state read last: no last accepting pair to keep.
+//
+// Two paths.  yylex's own loop, the fast one, drops the separators before a
+// match (yy_separator: blanks, newlines, commas, equals signs), counting
+// their newlines, and takes a match that ends within the tight loop; it
+// calls nothing there, so the compiler keeps it free of saved registers.
+// Whatever else comes - skip states, refills, NULs of the data, IN_QUOTE,
+// actions that return no token - goes on in the one slow loop, scan_slowly,
+// which takes one match at a time, exactly as the rules are written.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "lang/scan_module.h"
+#include "lang/scan_match.h"
 #include "lang/scan_number.h"
-#include "lang/scan_tables.h"
 
 namespace {
 
 constexpr int start_code(ScanStartState s) { return 1 + 2 * s; }
 
-// States are rows of yy_nxt; held in a full register while matching.
-using Row = size_t;
+Row entry_of(int code) { return yy_entry[static_cast<unsigned>(code) >> 1]; }
+
+// What an action that returns no token gives.
+constexpr int kNoToken = -1;
 
 int end_of_input(char *token_start) {
-  yytext = yy_c_buf_p = token_start;
+  yytext = token_start;
   yyleng = 0;
-  yy_hold_char = *token_start;
+  set_position(token_start);
   return 0;
-}
-
-// A buffer new to the matcher, at its first end mark: it keeps the count it
-// holds and reads on from yyin.
-void take_up(ScanBuffer *b) {
-  yy_n_chars = b->n_chars;
-  b->stream = yyin;
-  b->status = SB_NORMAL;
-}
-
-// Makes sure the buffer holds the line from token_start through its newline
-// (or the end of the input), refilling as the IN_QUOTE automaton would when
-// its quoted-body rule reads to the end of the line, and notes the line's
-// last quote.  Gives where the token starts now, and SCAN_END_OF_FILE when
-// there is no text left.
-ScanRefillResult find_line(char *token_start) {
-  ScanBuffer *b = yy_current_buffer;
-  long long at = token_start - b->chars;
-  if (scan_line.known && at >= scan_line.start && at <= scan_line.end) return {SCAN_CONTINUE, token_start};
-  char *from = token_start;
-  char *line_end;
-  for (;;) {
-    b = yy_current_buffer;
-    char *end = b->chars + yy_n_chars;
-    line_end = static_cast<char *>(memchr(from, '\n', static_cast<size_t>(end - from)));
-    if (line_end != nullptr) break;
-    if (b->status == SB_NEW) {
-      take_up(b);
-      if (end + 1 <= b->chars + yy_n_chars) {  // the mark was a NUL of the data after all
-        from = end + 1;
-        continue;
-      }
-    }
-    long long pending = end - token_start;
-    ScanRefillResult r = yy_get_next_buffer(token_start, end + 1);
-    token_start = r.token_start;
-    if (r.result == SCAN_END_OF_FILE) return r;
-    if (r.result == SCAN_LAST_MATCH) {
-      line_end = yy_current_buffer->chars + yy_n_chars;
-      break;
-    }
-    from = token_start + pending;
-  }
-  char *chars = yy_current_buffer->chars;
-  auto *quote = static_cast<char *>(memrchr(token_start, '"', static_cast<size_t>(line_end - token_start)));
-  scan_line = {true, token_start - chars, line_end - chars, quote ? quote - chars : -1};
-  return {SCAN_CONTINUE, token_start};
 }
 
 // The first call, or a call after the current buffer was deleted.
@@ -92,12 +65,20 @@ ScanRefillResult find_line(char *token_start) {
   }
 }
 
+// Where the next match starts: the module's position, its held character
+// put back.
+char *resume() {
+  if (yy_init || yy_current_buffer == nullptr) [[unlikely]]
+    set_up();
+  char *cp = yy_c_buf_p;
+  *cp = yy_hold_char;
+  return cp;
+}
+
 inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsigned char>(*p)]]; }
 
 // The tight loop: steps from s while the state reached goes on reading.
-// Gives the state that stopped it, cp at the byte that led there.  scangen
-// makes sure that every state a match reaches from an entry accepts, so a
-// match ends in the state read last: no last accepting pair to keep.
+// Gives the value that stopped it, cp at the byte that led there.
 [[gnu::always_inline]] inline Row run(char *&cp, Row s) {
   for (;;) {
     s = step(s, cp);
@@ -106,286 +87,184 @@ inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsi
   }
 }
 
-// A state with no transition on the byte: the token ends before it.
-inline bool stopped(Row s) { return s >= kScanStopped && s < kScanEndOfBuffer; }
-// A state nothing can extend: the token ends after the byte.
-inline bool terminal(Row s) { return s >= kScanSkipEnd && s < kScanRowsEnd; }
-
-// Where a match ended: the token's start and end, and the state it ended
-// in; no end (null) at the end of the input.
-struct Ended {
-  char *bp, *cp;
-  Row s;
-};
-
-// A match taken: the token's bounds, the give-back applied, and its action;
-// no end (null) at the end of the input.
-struct Taken {
-  char *bp, *cp;
-  ScanRuleAction act;
-};
+// The match from bp that the end value v decided, cp at the byte that did.
+inline Taken ended(char *bp, char *cp, Row v) {
+  const ScanEnd how = yy_end[v - kScanEnds];
+  return {bp, cp + how.shift, how};
+}
 
 // Out of line: its registers would otherwise be saved on every call.
 [[gnu::noinline]] double real_value(const char *text) { return scan_real_value(text, scan_c_point); }
 
-// The rest of a match that met a skip state, the end mark or a NUL of the
-// data, from state s with the position past the byte that led there.
-[[gnu::noinline]] Ended finish_match(char *bp, char *cp, Row s) {
-  for (;;) {
-    if (s < kScanLiveEnd) {
-      do s = step(s, cp++);
-      while (s < kScanLiveEnd);
-    } else if (s < kScanSkipEnd) {
-      // A skip state: everything but one byte (and the end mark) loops.
-      char *end = yy_current_buffer->chars + yy_n_chars;
-      unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
-      auto *hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
-      cp = hit ? hit : end;
-      s = step(s, cp++);
-    } else if (s < kScanRowsEnd) {
-      return {bp, cp, s};
-    } else if (s < kScanEndOfBuffer) {
-      return {bp, cp - 1, s - kScanStopped};
-    } else {
-      // The end mark, or a NUL of the data: s tells the state it was read in.
-      s -= kScanEndOfBuffer;
-      ScanBuffer *b = yy_current_buffer;
-      if (b->status == SB_NEW) take_up(b);
-      if (cp <= b->chars + yy_n_chars) {
-        --cp;
-        Row t = yy_nxt[s + kScanDataNulClass];
-        if (t >= kScanStopped) return {bp, cp, s};
-        s = t;
-        ++cp;
-      } else {
-        // The matcher's state survives the refill: only the text moves.
-        long long pending = cp - bp - 1;
-        ScanRefillResult r = yy_get_next_buffer(bp, cp);
-        bp = r.token_start;
-        switch (r.result) {
-          case SCAN_CONTINUE:
-            cp = bp + pending;
-            break;
-          case SCAN_END_OF_FILE:
-            return {bp, nullptr, s};
-          case SCAN_LAST_MATCH:
-            return {bp, yy_current_buffer->chars + yy_n_chars, s};
-        }
-      }
-    }
-  }
-}
-
-// One match from the entry row s at cp.
-[[gnu::always_inline]] inline Ended match(char *cp, Row s) {
-  char *bp = cp;
-  s = run(cp, s);
-  if (stopped(s)) [[likely]]
-    return {bp, cp, s - kScanStopped};
-  if (terminal(s)) return {bp, cp + 1, s};
-  return finish_match(bp, cp + 1, s);
-}
-
-// A match in IN_QUOTE, dropped text and newlines taken in passing.
-// IN_QUOTE has INITIAL's rules and the quoted body, which reaches the
-// line's last quote: INITIAL's rules are matched and compared with that
-// instead of reading the line once per token.
-[[gnu::noinline]] Taken match_in_quote(char *cp) {
-  for (;;) {
-    ScanRefillResult line = find_line(cp);
-    char *bp = line.token_start;
-    if (line.result == SCAN_END_OF_FILE) return {bp, nullptr, {}};
-    long long at = bp - yy_current_buffer->chars;
-    long long quoted_length = scan_line.last_quote >= at ? scan_line.last_quote - at + 1 : 0;
-    int rule;
-    // INITIAL's match stops before the next quote once its first byte
-    // leads to a state that reads none: the quoted body is longer.
-    unsigned char c = yy_ec[static_cast<unsigned char>(*bp)];
-    if (quoted_length >= 2 && c != 0 && !yy_reads_quote[yy_nxt[Row{yy_entry[SCAN_INITIAL]} + c] / kScanClasses]) {
-      rule = kScanQuotedBodyRule;
-      cp = bp + quoted_length;
-    } else {
-      Ended e = match(bp, yy_entry[SCAN_INITIAL]);
-      bp = e.bp;
-      if (e.cp == nullptr) return {bp, nullptr, {}};
-      cp = e.cp;
-      rule = yy_accept[e.s];
-      long long length = cp - bp;
-      if (quoted_length > length || (quoted_length == length && kScanQuotedBodyRule < rule)) {
-        rule = kScanQuotedBodyRule;
-        cp = bp + quoted_length;
-      }
-    }
-    const ScanRuleAction act = yy_rule_action[rule];
-    if (act.action == ACT_NEWLINE) {
-      if (linenumber < INT_MAX) ++linenumber;
-    } else if (act.action != ACT_SKIP) {
-      return {bp, cp - act.give_back, act};
-    }
-  }
-}
-
-// Whether the token at cp, in IN_QUOTE, lies on the line find_line noted
-// and no quote follows on it: then up to the newline IN_QUOTE matches
-// exactly as INITIAL does.
-inline bool quote_free_line(const char *cp) {
-  long long at = cp - yy_current_buffer->chars;
-  return scan_line.known && at >= scan_line.start && at <= scan_line.end && scan_line.last_quote < at;
-}
-
-// What an action that returns no token gives.
-constexpr int kNoToken = -1;
-
-[[gnu::noinline]] int scan_on();
-
-// Terminates the token in place and runs its action.  Without a token to
-// return, the scan goes on through scan_on, or, in scan_on itself
-// (kLooping), kNoToken tells it to.
-template <bool kLooping>
-[[gnu::always_inline]] inline int act_on(char *bp, char *cp, ScanRuleAction act) {
+// Terminates the token in place and runs its action: the token, or
+// kNoToken for an action that returns none.
+[[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
   yytext = bp;
   yyleng = static_cast<int>(cp - bp);
-  yy_hold_char = *cp;
+  set_position(cp);
   *cp = 0;
-  yy_c_buf_p = cp;
 
   // The common kinds first, in the order of their frequency in
   // configurations.
-  if (act.action == ACT_TOKEN) return act.token;
-  if (act.action == ACT_INTEGER) {
+  if (how.action == ACT_TOKEN) return how.token;
+  if (how.action == ACT_INTEGER) {
     yylval.ival = scan_integer_value(bp, yyleng);
-    return act.token;
+    return how.token;
   }
-  if (act.action == ACT_REAL) {
+  if (how.action == ACT_REAL) {
     yylval.dval = real_value(bp);
     return FLOAT;  // a constant: nothing to keep across the call
   }
-  switch (act.action) {
+  switch (how.action) {
     case ACT_WORD:
       yylval.sval = yytext;
-      return act.token;
+      return how.token;
     case ACT_QUOTED_BODY:
       yylval.sval = yytext;
       yy_start = start_code(SCAN_END_QUOTE);
-      return act.token;
+      return how.token;
     case ACT_OPEN_QUOTE:
       yy_start = start_code(SCAN_IN_QUOTE);
-      break;
+      return kNoToken;
     case ACT_CLOSE_QUOTE:
       yy_start = start_code(SCAN_INITIAL);
-      break;
+      return kNoToken;
     case ACT_UNRECOGNIZED:
       yyerror("Unrecognized token");
-      break;
+      return kNoToken;
     default:
       yy_fatal_error("fatal flex scanner internal error--no action found");
   }
-  if (kLooping) return kNoToken;
-  return scan_on();
 }
 
-// Takes matches from cp up to one that acts, whatever they meet.
-[[gnu::noinline]] int scan_step(char *cp) {
-  char *bp;
-  ScanRuleAction act;
-  const int code = yy_start;
-  if (code != start_code(SCAN_IN_QUOTE)) {
-    const Row entry = yy_entry[static_cast<unsigned>(code) >> 1];
-    for (;;) {
-      Ended e = match(cp, entry);
-      bp = e.bp;
-      if (e.cp == nullptr) return end_of_input(bp);
-      act = yy_rule_action[yy_accept[e.s]];
-      cp = e.cp;
-      // Text that is dropped needs no terminating NUL: the next match
-      // starts right here.
-      if (act.action == ACT_SKIP) continue;
-      if (act.action != ACT_NEWLINE) break;
-      if (linenumber < INT_MAX) ++linenumber;
-    }
-    cp -= act.give_back;
-  } else {
-    Taken t = match_in_quote(cp);
-    bp = t.bp;
-    if (t.cp == nullptr) return end_of_input(bp);
-    cp = t.cp;
-    act = t.act;
-  }
-  return act_on<true>(bp, cp, act);
-}
+inline bool drops(const ScanEnd &how) { return how.action == ACT_SKIP || how.action == ACT_NEWLINE; }
 
-// The matches from the module's state up to one that returns a token, with
-// everything the tight loop leaves: refills, NULs of the data, skip states
-// and IN_QUOTE.
-int scan_on() {
+// No match in progress: the slow loop starts one from the start state.
+constexpr Row kFresh = ~Row{0};
+
+// The slow loop: matches one at a time up to one that returns a token.
+// The first goes on from state s at cp with the token start bp, unless s
+// is kFresh.
+[[gnu::noinline]] int scan_slowly(char *bp, char *cp, Row s) {
   for (;;) {
-    // yyerror may have switched buffers: each step goes on from the
-    // module's state.
-    char *cp = yy_c_buf_p;
-    *cp = yy_hold_char;
-    int token = scan_step(cp);
-    if (token != kNoToken) return token;
+    Taken t;
+    if (s != kFresh)
+      t = take_match(bp, cp, s);
+    else if (yy_start == start_code(SCAN_IN_QUOTE))
+      t = match_in_quote(cp);
+    else
+      t = take_match(cp, cp, entry_of(yy_start));
+    if (t.end == nullptr) return end_of_input(t.bp);
+    cp = t.end;
+    if (drops(t.how)) {
+      // Dropped text needs no terminating NUL: the next match starts right
+      // here.
+      if (t.how.action == ACT_NEWLINE) count_newlines(1);
+    } else {
+      const int token = act_on(t.bp, cp, t.how);
+      if (token != kNoToken) return token;
+      // yyerror may have switched buffers: go on from the module's state.
+      cp = resume();
+    }
+    s = kFresh;
   }
 }
 
-// Goes on with a match that left the tight loop in state s, the position
-// past the byte that led there; then as scan_on.
-[[gnu::noinline]] int scan_resume(char *bp, char *cp, Row s) {
-  Ended e = finish_match(bp, cp, s);
-  if (e.cp == nullptr) return end_of_input(e.bp);
-  const ScanRuleAction act = yy_rule_action[yy_accept[e.s]];
-  if (act.action == ACT_SKIP || act.action == ACT_NEWLINE) {
-    if (act.action == ACT_NEWLINE && linenumber < INT_MAX) ++linenumber;
-    yy_c_buf_p = e.cp;
-    yy_hold_char = *e.cp;
-    return scan_on();
-  }
-  int token = act_on<true>(e.bp, e.cp - act.give_back, act);
-  return token != kNoToken ? token : scan_on();
+// After an action that returned no token, from the module's state.
+[[gnu::noinline]] int scan_on() {
+  char *cp = resume();
+  return scan_slowly(cp, cp, kFresh);
 }
 
 }  // namespace
 
-int yylex(void) {
-  if (yy_init || yy_current_buffer == nullptr) [[unlikely]]
-    set_up();
+Taken take_match(char *bp, char *cp, Row s) {
+  for (;;) {
+    s = run(cp, s);
+    if (s < kScanSkipEnd) {
+      // A skip state: everything but one byte (and the end mark) loops.
+      char *end = yy_current_buffer->chars + yy_n_chars;
+      const unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
+      ++cp;
+      auto *hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
+      cp = hit ? hit : end;
+      continue;
+    }
+    if (s < kScanEndOfBuffer) return ended(bp, cp, s);
 
-  char *cp = yy_c_buf_p;
-  *cp = yy_hold_char;
+    // The end mark, or a NUL of the data, read in row r.
+    const Row r = s - kScanEndOfBuffer;
+    ScanBuffer *b = yy_current_buffer;
+    if (b->status == SB_NEW) scan_take_up(b);
+    if (cp < b->chars + yy_n_chars) {
+      s = yy_nxt[r + kScanDataNulClass];
+      if (s >= kScanSkipEnd) return ended(bp, cp, s);
+      ++cp;
+      continue;
+    }
+    // The matcher's state survives the refill: only the text moves.
+    const long long pending = cp - bp;
+    const ScanRefillResult got = yy_get_next_buffer(bp, cp + 1);
+    bp = got.token_start;
+    switch (got.result) {
+      case SCAN_CONTINUE:
+        cp = bp + pending;
+        s = r;
+        break;
+      case SCAN_END_OF_FILE:
+        return {bp, nullptr, {}};
+      case SCAN_LAST_MATCH:
+        return ended(bp, yy_current_buffer->chars + yy_n_chars, kScanStopped + r / kScanClasses);
+    }
+  }
+}
+
+Taken take_initial_match(char *bp) { return take_match(bp, bp, yy_entry[SCAN_INITIAL]); }
+
+int yylex(void) {
+  char *cp = resume();
   const int code = yy_start;
-  // In IN_QUOTE, only up to the newline of a line with no quote ahead.
-  bool to_newline = false;
   Row entry;
+  // The separators dropped before a match: all of them, or on a line where
+  // IN_QUOTE matches as INITIAL does, all but the newline that ends it.
+  unsigned char dropped = kScanSeparator | kScanNewlineSeparator;
   if (code != start_code(SCAN_IN_QUOTE)) [[likely]] {
-    entry = yy_entry[static_cast<unsigned>(code) >> 1];
+    entry = entry_of(code);
   } else if (quote_free_line(cp)) {
     entry = yy_entry[SCAN_INITIAL];
-    to_newline = true;
+    dropped = kScanSeparator;
   } else {
-    return scan_on();
+    return scan_slowly(cp, cp, kFresh);
   }
   for (;;) {
-    char *bp = cp;
-    Row s = run(cp, entry);
-    if (stopped(s)) [[likely]] {
-      s -= kScanStopped;  // the stopping byte starts the next match
-    } else if (terminal(s)) {
-      ++cp;
-    } else {
-      return scan_resume(bp, cp + 1, s);
+    char *const start = cp;
+    unsigned lines = 0;
+    for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
+      lines += sep;
+    lines -= static_cast<unsigned>(cp - start);  // a newline counts one more than a separator
+    char *const bp = cp;
+    const Row s = run(cp, entry);
+    const Row e = s - kScanEnds;  // wraps around below kScanEnds
+    if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
+      // Separators up to the end mark may be part of a match that goes on
+      // after the refill (a run of blanks): the slow loop takes them.
+      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, entry);
+      count_newlines(lines);
+      if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
+      return scan_slowly(bp, cp + 1, s);  // a skip state, entered on the byte at cp
     }
-    // Text that is dropped needs no terminating NUL: the next match starts
-    // right here.
-    const unsigned char kind = yy_accept_action[s];
-    if (kind == ACT_SKIP) continue;
-    if (kind == ACT_NEWLINE) {
-      if (linenumber < INT_MAX) ++linenumber;
-      if (!to_newline) continue;
-      yy_c_buf_p = cp;
-      yy_hold_char = *cp;
-      return scan_on();
+    count_newlines(lines);
+    const ScanEnd how = yy_end[e];
+    cp += how.shift;
+    if (drops(how)) [[unlikely]] {
+      if (how.action != ACT_NEWLINE) continue;
+      count_newlines(1);
+      // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
+      if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);
+      continue;
     }
-    const ScanRuleAction act = yy_rule_action[yy_accept[s]];
-    return act_on<false>(bp, cp - act.give_back, act);
+    const int token = act_on(bp, cp, how);
+    if (token != kNoToken) return token;
+    return scan_on();
   }
 }

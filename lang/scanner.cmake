@@ -21,6 +21,7 @@ add_dependencies(scan_tables_header scan_tables)
 add_library(lexmod_objects OBJECT
   ${SCAN_TABLES}
   ${CMAKE_CURRENT_SOURCE_DIR}/scanner.cc
+  ${CMAKE_CURRENT_SOURCE_DIR}/scan_in_quote.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/scan_buffer.cc
   ${CMAKE_CURRENT_SOURCE_DIR}/parsefile.cc)
 target_compile_options(lexmod_objects PRIVATE

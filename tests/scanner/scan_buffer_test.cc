@@ -53,6 +53,9 @@ TEST(Refill, LongTokensGrowTheBufferByDoubling) {
       {"; " + std::string(20000, 'c'), "", 32768},
       {"; " + std::string(40000, 'c'), "", 65536},
       {"\"" + std::string(20000, 'q') + "\"", "STRING", 32768},
+      // A run of blanks is one match, however it is dropped; commas are one each.
+      {std::string(20000, ' '), "", 32768},
+      {std::string(20000, ','), "", 16384},
       {std::string(16382, 'w'), "STRING", 16384},
       {std::string(16383, 'w'), "STRING", 32768},
   };

@@ -14,6 +14,12 @@ namespace {
 
 using Tokens = std::vector<std::string>;
 
+// How the match ends in the state that the value v names: a row, or a
+// terminal state's end.
+const ScanEnd &end_in(yy_state_t v) {
+  return v < kScanEnds ? yy_end[kScanStopped - kScanEnds + v / kScanClasses] : yy_end[v - kScanEnds];
+}
+
 // Token number (or "error") and text, from the reference.
 Tokens reference_scan(const std::string &text) {
   Tokens out;
@@ -21,20 +27,19 @@ Tokens reference_scan(const std::string &text) {
   size_t pos = 0;
   while (pos < text.size()) {
     yy_state_t s = yy_entry[start];
-    int rule = 0;
+    ScanEnd act{};
     size_t length = 0;
     for (size_t i = pos;; ++i) {
-      if (int r = yy_accept[s]) {
-        rule = r;
+      if (end_in(s).rule != 0) {
+        act = end_in(s);
         length = i - pos;
       }
-      if (s >= kScanSkipEnd || i == text.size()) break;
+      if (s >= kScanEnds || i == text.size()) break;  // a terminal state reads nothing
       int c = yy_ec[static_cast<unsigned char>(text[i])];
       yy_state_t t = yy_nxt[s + (c == 0 ? kScanDataNulClass : c)];
       if (t >= kScanStopped) break;  // the jam, which accepts nothing
       s = t;
     }
-    const ScanRuleAction &act = yy_rule_action[rule];
     length -= act.give_back;
     std::string matched = text.substr(pos, length);
     pos += length;
@@ -84,18 +89,23 @@ void expect_same(const std::string &text, int buffer_size) {
   std::fclose(f);
 }
 
-// What the matcher takes from the tables unchecked: a cell is a row, or
-// names its own row (stopped, end mark); a row's action kind is its rule's.
-TEST(Tables, CellsNameRowsAndRowsCarryTheirRulesAction) {
+// What the matcher takes from the tables unchecked: a cell is a row, a
+// terminal state's end, or names its own row (stopped, end mark); an end
+// says where its token ends.
+TEST(Tables, CellsNameRowsOrEndsAndEndsPlaceTheirToken) {
   for (int r = 0; r < kScanSkipEnd; r += kScanClasses) {
     EXPECT_EQ(yy_nxt[r], kScanEndOfBuffer + r);
     for (int c = 1; c < kScanClasses; ++c) {
       int t = yy_nxt[r + c];
-      EXPECT_TRUE((t < kScanRowsEnd && t % kScanClasses == 0) || t == kScanStopped + r) << r << ' ' << c;
+      EXPECT_TRUE((t < kScanSkipEnd && t % kScanClasses == 0) || (t >= kScanEnds && t < kScanStopped) ||
+                  t == kScanStopped + r / kScanClasses)
+          << r << ' ' << c;
     }
   }
-  for (int r = 0; r < kScanRowsEnd; r += kScanClasses)
-    EXPECT_EQ(yy_accept_action[r], yy_rule_action[yy_accept[r]].action) << r;
+  for (int e = 0; e < kScanEndCount; ++e) {
+    const int consumed = e < kScanStopped - kScanEnds ? 1 : 0;
+    EXPECT_EQ(yy_end[e].shift, consumed - yy_end[e].give_back) << e;
+  }
 }
 
 const char *const kTricky[] = {

@@ -38,7 +38,7 @@ Built build(const std::vector<Rule> &rules, int start_states = 1) {
   std::vector<Pattern> patterns;
   int number = 0;
   for (const Rule &r : rules) {
-    inputs.push_back({++number, r.states, r.either_case, r.pattern});
+    inputs.push_back({++number, r.states});
     patterns.push_back(parse_pattern(r.pattern, r.either_case, {{"digit", "0-9"}}));
   }
   Built b{byte_classes(), {}, {}};
@@ -141,7 +141,7 @@ TEST(Tables, MalformedPatternsAndClassesAreRefused) {
     EXPECT_THROW(parse_pattern(bad, false, {}), TableError) << bad;
   // A class that puts a and b together, and a rule that tells them apart.
   std::vector<ClassInput> classes{{0, false, R"(\0)"}, {1, true, ""}, {2, false, "ab"}};
-  Nfa nfa = build_nfa({{1, 1, false, "a"}}, [] {
+  Nfa nfa = build_nfa({{1, 1}}, [] {
     std::vector<Pattern> p;
     p.push_back(parse_pattern("a", false, {}));
     return p;

@@ -58,10 +58,11 @@ int main(int argc, char **argv) {
     std::vector<scangen::RuleInput> rules;
     std::vector<scangen::Pattern> patterns;
     std::vector<scangen::RuleOutput> outputs;
+    std::vector<scangen::Dropped> dropped;
     for (int i = 0; i < kScanRuleCount; ++i) {
       const ScanRule &r = kScanRules[i];
       if (r.number != i + 1) throw scangen::TableError("rule " + std::to_string(r.number) + " out of order");
-      rules.push_back({r.number, r.states, r.letters == CASE_EITHER, r.pattern});
+      rules.push_back({r.number, r.states});
       try {
         patterns.push_back(scangen::parse_pattern(r.pattern, r.letters == CASE_EITHER, sets));
       } catch (const scangen::TableError &e) {
@@ -72,7 +73,10 @@ int main(int argc, char **argv) {
       // The scanner drops text and counts lines before it looks at the give-back.
       if (give_back != 0 && (r.action == ACT_SKIP || r.action == ACT_NEWLINE))
         throw scangen::TableError("rule " + std::to_string(r.number) + ": dropped text cannot give back");
-      outputs.push_back({r.number, give_back, action_name(r.action), r.action, r.token});
+      outputs.push_back({r.number, give_back, action_name(r.action), r.token});
+      dropped.push_back(r.action == ACT_SKIP      ? scangen::Dropped::text
+                        : r.action == ACT_NEWLINE ? scangen::Dropped::line
+                                                  : scangen::Dropped::no);
     }
 
     std::vector<scangen::ClassInput> class_table;
@@ -92,7 +96,9 @@ int main(int argc, char **argv) {
     scangen::check_backing_up(dfa, matched_from);
     scangen::Layout layout = scangen::lay_out(dfa, classes);
     std::vector<bool> reads_quote = scangen::states_reading(dfa, classes.of['"']);
-    std::string text = scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule(), reads_quote);
+    scangen::SeparatorTable separators = scangen::find_separators(dfa, classes, dropped, matched_from);
+    std::string text =
+        scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule(), reads_quote, separators);
 
     std::ofstream out(argv[1], std::ios::binary);
     out << text;

@@ -37,8 +37,6 @@ struct NamedSet {
 struct RuleInput {
   int number;
   unsigned states;  // bit i: active in start state i
-  bool either_case;
-  std::string pattern;
 };
 
 struct ClassInput {
@@ -125,7 +123,7 @@ std::vector<bool> states_reading(const Dfa &dfa, int k);
 // matcher keeps no last accepting pair.
 void check_backing_up(const Dfa &dfa, const std::vector<int> &start_states);
 
-// --- layout and output ---------------------------------------------------
+// --- layout --------------------------------------------------------------
 // States in the order the matcher relies on: live accepting, live not
 // accepting, skip (a self-loop on everything but one byte), terminal
 // (accepting, nothing extends it), then the jam state.
@@ -140,16 +138,30 @@ struct Layout {
 };
 Layout lay_out(const Dfa &dfa, const Classes &classes);
 
+// --- separators ----------------------------------------------------------
+// What a rule's action does with its match.
+enum class Dropped { no, text, line };
+// By byte: 0, or kSeparator for a byte the scanner may drop before a match,
+// kNewlineSeparator for one that also counts a line (one more than
+// kSeparator, so that the sum over a run less its length is the lines).
+inline constexpr unsigned char kSeparator = 1;
+inline constexpr unsigned char kNewlineSeparator = 2;
+using SeparatorTable = std::array<unsigned char, 256>;
+// by_rule: indexed by rule number - 1.  start_states: those the scanner
+// matches with the automaton.
+SeparatorTable find_separators(const Dfa &dfa, const Classes &classes, const std::vector<Dropped> &by_rule,
+                               const std::vector<int> &start_states);
+
+// --- output --------------------------------------------------------------
 struct RuleOutput {
   int number;
   int give_back;  // bytes of the match returned to the input
   std::string action;  // the enumerator's name
-  int action_value;    // and its value
   int token;
 };
 // reads_quote: states_reading for the double quote's class.
 std::string emit_tables(const Dfa &dfa, const Classes &classes, const Layout &layout,
                         const std::vector<RuleOutput> &rules, int quoted_body_rule,
-                        const std::vector<bool> &reads_quote);
+                        const std::vector<bool> &reads_quote, const SeparatorTable &separators);
 
 }  // namespace scangen
