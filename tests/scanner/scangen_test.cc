@@ -122,6 +122,23 @@ TEST(Layout, MatchesThatCouldBackUpAreRefused) {
   EXPECT_THROW(check_backing_up(two.minimal, {1}), TableError);
 }
 
+TEST(Separators, OnlyBytesWhoseMatchesAreDroppedWholeQualify) {
+  using D = Dropped;
+  // Blanks run, newlines count, "," drops; ";" starts a dropped match that
+  // reads other bytes; "-" starts a kept token; "=" drops in start state 0
+  // only; a tab run may take in a newline, which it would not count.
+  Built b = build({{R"(\ +)", false, 3}, {R"(\n)", false, 3}, {R"(\,)", false, 3}, {R"(\;[a-z]*)", false, 3},
+                   {R"(\-)", false, 3}, {R"(\=)", false, 1}, {R"(\=\=)", false, 2}, {R"(\t[\t\n]*)", false, 3},
+                   {"[a-z]+", false, 3}},
+                  2);
+  SeparatorTable t = find_separators(b.minimal, b.classes,
+                                     {D::text, D::line, D::text, D::text, D::no, D::text, D::no, D::text, D::no}, {0, 1});
+  EXPECT_EQ(t[' '], kSeparator);
+  EXPECT_EQ(t['\n'], kNewlineSeparator);
+  EXPECT_EQ(t[','], kSeparator);
+  for (unsigned char c : {';', '-', '=', '\t', 'a', '\0'}) EXPECT_EQ(t[c], 0) << c;
+}
+
 TEST(Reachability, OnlyStatesWithAQuoteAheadReadOne) {
   Built b = build({{R"(\"[a-z]*\")"}, {"[a-z]+"}, {R"(\")"}});
   std::vector<bool> reads = states_reading(b.minimal, b.classes.of['"']);
