@@ -13,6 +13,7 @@
 #include "app/exit_status.h"
 #include "app/out_of_memory.h"
 #include "app/stdout_check.h"
+#include "app/version.h"
 #include "checker/codes.h"
 #include "checker/reading.h"
 #include "checker/render.h"
@@ -43,6 +44,7 @@ void print_usage(std::FILE *to, const char *program) {
                "  --ignore CODE,...   leave out diagnostics of these codes\n"
                "  --list-codes        every code with its severity\n"
                "  -h, --help          this text\n"
+               "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
                program);
 }
@@ -104,7 +106,10 @@ int parse_command_line(int argc, char **argv, Options &options) {
       options_end = true;
     } else if (arg == "-h" || arg == "--help") {
       print_usage(stdout, program);
-      return kClean;
+      return check_stdout(kClean) != kClean ? kUnreadable : kClean;
+    } else if (arg == "--version") {
+      std::printf("lumencheck %s\n", kToolsetVersion);
+      return check_stdout(kClean) != kClean ? kUnreadable : kClean;
     } else if (arg == "--list-codes") {
       for (const CodeInfo &info : kCodes) std::printf("%s %s\n", info.name, severity_name(info.severity));
       return check_stdout(kClean) != kClean ? kUnreadable : kClean;

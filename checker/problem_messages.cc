@@ -60,7 +60,7 @@ ProblemReport describe_rejection(int production, const char *message) {
     return {Code::probe_rejected, text + ": this " + block + " block is refused", refusal_hint(text)};
   }
   if (production == kSegFile) return {Code::value_out_of_range, text, "shorten the file name"};
-  return {Code::value_out_of_range, text, "give a count from 0 to 2147483647"};
+  return {Code::value_out_of_range, text, "give a count below 2147483648, written as a plain integer"};
 }
 
 ProblemReport describe_incomplete_tissue(const char *message) {

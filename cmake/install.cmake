@@ -26,19 +26,28 @@ add_dependencies(lexmod_archive ${LEXMOD_OBJECT_TARGET})
 install(TARGETS lumenprep lumenview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenprep.1 ${PROJECT_SOURCE_DIR}/docs/lumenview.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET lumencheck)
+  install(TARGETS lumencheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/lumencheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/docs/diagnostics.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/lumenprep.vim
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/compiler/lumencheck.vim
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler)
 
 # The Markdown documents go in with their relative links rewritten to where
 # the linked files are installed (cmake/install_docs.cmake). The places below
 # say where each file of the source tree is installed, first match first;
 # keep them in step with the install() calls above.
-set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md)
+set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md
+  docs/lumencheck.md)
 set(doc_places
   [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
+  [[^docs/vim/compiler/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler/\\1"
   [[^docs/vim/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax/\\1"
   [[^docs/([^/]*\.1)$]] "${CMAKE_INSTALL_MANDIR}/man1/\\1"
   [[^docs/(.*)$]] "${CMAKE_INSTALL_DOCDIR}/\\1"

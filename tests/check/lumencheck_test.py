@@ -177,6 +177,9 @@ class FileOfMistakes(unittest.TestCase):
         with open(os.path.join(FILES, "mistakes.expected")) as f:
             self.assertEqual(out, f.read())
         self.assertEqual(status, 1)
+        # The README's tour shows this run.
+        with open(os.path.join(FILES, "..", "..", "..", "README.md")) as f:
+            self.assertIn("".join("    " + line + "\n" for line in out.splitlines()), f.read())
 
     def test_fixing_what_was_reported_leaves_notes_only(self):
         status, records, _ = json_lines(["mistakes_fixed.cfg"], FILES)
