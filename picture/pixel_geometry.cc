@@ -11,8 +11,8 @@ bool overlap(const Box &a, const Box &b) {
 }
 
 bool overlap(const Box &a, const Disc &d) {
-  const double nx = std::clamp(d.c.x, a.x0, a.x1), ny = std::clamp(d.c.y, a.y0, a.y1);
-  return std::hypot(d.c.x - nx, d.c.y - ny) < d.r;
+  const double dx = d.c.x - std::clamp(d.c.x, a.x0, a.x1), dy = d.c.y - std::clamp(d.c.y, a.y0, a.y1);
+  return dx * dx + dy * dy < d.r * d.r;  // pixel distances: no overflow
 }
 
 bool contains(const Box &outer, const Box &inner) {

@@ -1,5 +1,6 @@
 #include "picture/svg_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -116,6 +117,11 @@ std::string sanitize(std::string_view bytes) {
 }
 
 std::string escape(std::string_view bytes) {
+  // Numbers and names, nearly everything written, need nothing done.
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+  });
+  if (plain) return std::string(bytes);
   std::string out;
   for (const char c : sanitize(bytes)) {
     switch (c) {
