@@ -1,8 +1,7 @@
 // The whole conversion of one configuration file: the text layer, the
 // scanner, the parser with its effects, derivation, validation and the
-// writer. The process-ending paths of the program return here (the binary
-// is linked with --wrap=exit). A record that read_config accepts must be
-// one that validation promises; a scanner failure cannot come from memory.
+// writer. A record that read_config accepts must be one that validation
+// promises; a scanner failure cannot come from memory.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,17 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/read_config.h"
-#include "app/text_stream.h"
-#include "tests/support/chunked_stream.h"
-#include "fuzz/exit_trap.h"
-#include "lang/lexmod.h"
+#include "fuzz/read_input.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 
 namespace {
 
-constexpr int kRejectedStatus = 1;  // syntax error, rejected source or detector
 constexpr double kMaxSourceNa = 1.5707963267948966;
 
 void require(bool ok, const char *what) {
@@ -49,35 +43,11 @@ void check_accepted(const SimConfig &c) {
 }
 
 SimConfig config;
-int result;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static ScanBuffer *home = [] {
-    // The scanner's state carries over from file to file; every input
-    // starts from INITIAL so that a finding replays alone.
-    ScanBuffer *b = yy_create_buffer(nullptr, 16384);
-    yy_switch_to_buffer(b);
-    return b;
-  }();
-  ScanBuffer *reset = yy_scan_string("\"a\"\n");
-  while (yylex() != 0) {
-  }
-  yy_switch_to_buffer(home);
-  yy_delete_buffer(reset);
-  linenumber = 0;
-
-  FILE *f = wrap_text_stream(chunked::open(std::string(reinterpret_cast<const char *>(data), size)));
-  if (f == nullptr) std::abort();
-  std::memset(&config, 0, sizeof config);
-  const int status = exit_trap::run([f] { result = read_config(&config, f); });
-  fclose(f);
-  if (status != exit_trap::kReturned) {
-    if (status != kRejectedStatus) std::abort();
-    return 0;
-  }
-  if (result != 0) return 0;
+  if (!fuzz_input::read(data, size, config)) return 0;
   check_accepted(config);
   if (write_input_file(config, "/dev/null") != 0) std::abort();
   return 0;

@@ -23,12 +23,13 @@ while IFS= read -r -d '' f; do
   add "$f"
 done < <(find "$root/tests/cases" -type f -not -path '*/out/*' -print0 2>/dev/null | sort -z)
 
-# The conversion takes the text as it is; the scanner targets read a
+# The conversion and the picture take the text as it is; the scanner targets read a
 # header first (start state and buffer kind; read sizes and faults).
-mkdir -p "$out/fuzz_convert" "$out/fuzz_scan_bytes" "$out/fuzz_scan_stream"
+mkdir -p "$out/fuzz_convert" "$out/fuzz_picture" "$out/fuzz_scan_bytes" "$out/fuzz_scan_stream"
 for f in "$out"/plain/*; do
   b=$(basename "$f")
   cp "$f" "$out/fuzz_convert/$b"
+  cp "$f" "$out/fuzz_picture/$b"
   { printf '\x00'; cat "$f"; } > "$out/fuzz_scan_bytes/$b"
   { printf '\x03\x07\x05\x40\x00\x00'; cat "$f"; } > "$out/fuzz_scan_stream/$b"
 done
