@@ -15,6 +15,7 @@
 #include "app/stdout_check.h"
 #include "app/version.h"
 #include "checker/codes.h"
+#include "checker/effective_record.h"
 #include "checker/reading.h"
 #include "checker/render.h"
 #include "model/sim_config.h"
@@ -32,6 +33,9 @@ enum class Format { text, json };
 struct Options {
   Format format = Format::text;
   ReportOptions report;
+  // The record of each file that converts as JSON on standard output; the
+  // diagnostics then go to standard error.
+  bool effective = false;
   std::vector<const char *> files;
 };
 
@@ -43,6 +47,8 @@ void print_usage(std::FILE *to, const char *program) {
                "  -W error            count warnings as errors\n"
                "  --ignore CODE,...   leave out diagnostics of these codes\n"
                "  --list-codes        every code with its severity\n"
+               "  --effective         the record each file converts to, as JSON, with where each\n"
+               "                      value came from; diagnostics go to standard error\n"
                "  -h, --help          this text\n"
                "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
@@ -116,6 +122,8 @@ int parse_command_line(int argc, char **argv, Options &options) {
     } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
       if (!value("--format", v)) return wrong("'--format' needs a value: text or json");
       if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
+    } else if (arg == "--effective") {
+      options.effective = true;
     } else if (arg == "-W" || arg == "-Werror") {
       if (arg == "-W" && (i + 1 >= argc || std::strcmp(argv[++i], "error") != 0))
         return wrong("'-W' takes one value: error");
@@ -136,17 +144,19 @@ int parse_command_line(int argc, char **argv, Options &options) {
 const Options *running = nullptr;
 TextStyle text_style;
 
+std::FILE *diagnostics_out = stdout;
+
 void render(const CheckedFile &file) {
   if (running->format == Format::json)
-    render_json(file, stdout);
+    render_json(file, diagnostics_out);
   else
-    render_text(file, text_style, stdout);
+    render_text(file, text_style, diagnostics_out);
 }
 
 // A fatal error of the scanner: what was found so far, then status 2.
 [[noreturn]] void end_at_fatal(const CheckedFile &file) {
   render(file);
-  std::fflush(stdout);
+  std::fflush(diagnostics_out);
   std::_Exit(kUnreadable);
 }
 
@@ -155,19 +165,42 @@ int run(int argc, char **argv) {
   const int status = parse_command_line(argc, argv, options);
   if (status != kGoOn) return status;
   running = &options;
-  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (options.effective) diagnostics_out = stderr;
+  const bool terminal = isatty(fileno(diagnostics_out)) != 0;
   text_style.source_lines = terminal;
   text_style.colour = terminal && std::getenv("NO_COLOR") == nullptr;
   set_fatal_handler(end_at_fatal);
 
   static SimConfig record;  // large: kept off the stack
+  RecordOrigins origins;
+  ReductionObserver follow;
+  if (options.effective)
+    follow = [&origins](int production, TextSpan span) {
+      origins.on_reduction(production, span.begin, span.end - 1, record);
+    };
+  // One document for one file named, an array of them for several.
+  nlohmann::ordered_json effective = nlohmann::ordered_json::array();
   int result = kClean;
   for (const char *name : options.files) {
     CheckedFile file(name, options.report);
-    check_file(file, record);
+    origins.clear();
+    check_file(file, record, follow);
     render(file);
     if (file.unreadable) result = kUnreadable;
     else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
+    if (options.effective && file.converts) {
+      const SourceText &text = file.text;
+      effective.push_back(effective_record(record, origins, file.name, [&text](SourceOffset at) {
+        const SourceText::Place p = text.place(at);
+        return LineColumn{p.line, p.column};
+      }));
+    }
+  }
+  if (options.effective) {
+    if (options.files.size() > 1)
+      std::printf("%s\n", dump_effective(effective).c_str());
+    else if (!effective.empty())
+      std::printf("%s\n", dump_effective(effective[0]).c_str());
   }
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;

@@ -199,6 +199,66 @@ json effective_record(const SimConfig &c, const RecordOrigins &o, const std::str
   return {{"file", file}, {"record", std::move(r)}, {"sentinels", std::move(sentinels)}};
 }
 
+namespace {
+
+std::string text(const json &scalar) { return scalar.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Holds no object or array but arrays of scalars: one line is enough.
+bool flat(const json &v) {
+  if (!v.is_structured()) return true;
+  for (const json &item : v)
+    if (item.is_object() || (item.is_array() && !flat(item))) return false;
+  return true;
+}
+
+// A value on one line, with a blank after each colon and comma.
+void write_flat(std::string &out, const json &v) {
+  if (v.is_object()) {
+    out += '{';
+    const char *sep = "";
+    for (const auto &item : v.items()) {
+      out += sep + text(item.key()) + ": ";
+      write_flat(out, item.value());
+      sep = ", ";
+    }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    const char *sep = "";
+    for (const json &item : v) {
+      out += sep;
+      write_flat(out, item);
+      sep = ", ";
+    }
+    out += ']';
+  } else {
+    out += text(v);
+  }
+}
+
+// Objects and arrays that hold others are spread over lines, one member
+// a line; everything else stays on the line of its key.
+void write(std::string &out, const json &v, int depth) {
+  if (flat(v) || v.empty()) {
+    write_flat(out, v);
+    return;
+  }
+  const std::string indent(2 * (depth + 1), ' ');
+  out += v.is_object() ? "{\n" : "[\n";
+  const char *sep = "";
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    out += sep + indent;
+    if (v.is_object()) out += text(it.key()) + ": ";
+    write(out, *it, depth + 1);
+    sep = ",\n";
+  }
+  out += "\n" + std::string(2 * depth, ' ') + (v.is_object() ? "}" : "]");
+}
+
+}  // namespace
+
 std::string dump_effective(const json &document) {
-  return document.dump(2, ' ', false, json::error_handler_t::replace);
+  std::string out;
+  write(out, document, 0);
+  return out;
 }

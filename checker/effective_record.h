@@ -24,7 +24,8 @@ using Locate = std::function<LineColumn(SourceOffset)>;
 nlohmann::ordered_json effective_record(const SimConfig &record, const RecordOrigins &origins,
                                         const std::string &file, const Locate &locate);
 
-// Writes a document or an array of them: two-space indents, keys in the
-// order they were added, bytes that are not UTF-8 as U+FFFD (the exact
-// bytes are in the document too, wherever that can happen).
+// Writes a document or an array of them: each value with its origin on one
+// line, two-space indents, keys in the order they were added, bytes that
+// are not UTF-8 as U+FFFD (the exact bytes are in the document too,
+// wherever that can happen).
 std::string dump_effective(const nlohmann::ordered_json &document);

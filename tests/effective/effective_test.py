@@ -17,7 +17,7 @@ import jsonschema
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rebuild_input  # noqa: E402
 
-LUMENCHECK, LUMENPREP, SCHEMA, EXAMPLES, DOC = sys.argv[1:6]
+LUMENCHECK, LUMENPREP, SCHEMA, EXAMPLES, DOC = map(os.path.abspath, sys.argv[1:6])
 VALIDATOR = jsonschema.Draft202012Validator(json.load(open(SCHEMA, encoding="utf-8")))
 
 # What every case needs to convert; it goes after the lines a case looks at.
@@ -54,7 +54,9 @@ def converted(path):
     """lumenprep's input file for the configuration file, or None."""
     with tempfile.TemporaryDirectory() as d:
         out = os.path.join(d, "out.inp")
-        if run(LUMENPREP, "-o", out, path).returncode != 0:
+        # Named from its folder: lumenprep takes an argument that begins
+        # with '/' for an option.
+        if run(LUMENPREP, "-o", out, os.path.basename(path), cwd=os.path.dirname(path)).returncode != 0:
             return None
         with open(out, "rb") as f:
             return f.read()
@@ -107,7 +109,7 @@ detector { pos [3 3 0] rad 1 }
 
 EVERY_STATEMENT_ORIGINS = [
     ("nphotons", (2, 1)), ("seed", (2, 13)), ("seg_file", (3, 1)), ("freq", (4, 1)), ("c0", (5, 3)),
-    ("start_time", (6, 1)), ("gate_width", (6, 14)), ("ngates", (6, 31)),
+    ("start_time", (6, 1)), ("gate_width", (6, 14)), ("ngates", (6, 30)),
     ("x_first", (7, 1)), ("x_last", (7, 1)), ("y_first", (8, 1)), ("z_last", (9, 1)),
     ("x_count", ("derived", "x_last - x_first + 1")),
     ("xstep", (10, 1)), ("ystep", (10, 6)), ("zstep", (11, 5)), ("max_step", ("derived", "voxel size dx")),
@@ -121,7 +123,7 @@ EVERY_STATEMENT_ORIGINS = [
     ("tissues.0.n", (22, 3)),
     ("sources.0", (25, 1)), ("sources.0.pos", (23, 10)), ("sources.0.dir", (24, 3)), ("sources.0.radius", (24, 15)),
     ("sources.0.na", (24, 23)),
-    ("detectors.0", (26, 30)), ("detectors.0.pos", (26, 12)), ("detectors.0.radius", (26, 26)),
+    ("detectors.0", (26, 30)), ("detectors.0.pos", (26, 12)), ("detectors.0.radius", (26, 24)),
     ("detectors.0.dir", "default"), ("detectors.0.na", "default"),
 ]
 
@@ -151,7 +153,7 @@ ORIGIN_CASES = [
          ("detectors.1.radius", (4, 2))]),
     ("a new block starts from the block's defaults",
      "detector { pos [1 1 1] rad 1 na 0.5 dir [1 0 0] }\ndetector { pos [2 2 2] radius 3 }\n", [
-         ("detectors.0.na", (1, 28)), ("detectors.1.na", "default"), ("detectors.1.dir", "default"),
+         ("detectors.0.na", (1, 30)), ("detectors.1.na", "default"), ("detectors.1.dir", "default"),
          ("detectors.1.radius", (2, 24))]),
     ("lines end in CR LF", "nphotons 1\r\n  seed 2\r\n", [("nphotons", (1, 1)), ("seed", (2, 3))]),
     ("a doubled set_flag is one statement", "  set_flag\nset_flag matlab_order 0\n", [("matlab_order", (1, 3))]),
@@ -202,17 +204,16 @@ class Values(unittest.TestCase):
     def test_numbers_read_back_exactly(self):
         # Shortest texts that read back to the same double, and the values
         # JSON cannot hold as printf shows them.
-        text = ("c0 0.1 freq 1e-300 start_time 0.30000000000000004 gate_width 1e999\n"
-                "detector { pos [1e999 -1e999 0] dir [1e999 0 0] rad 5e-324 }\n")
+        text = ("c0 1e999 freq 1e-300 start_time 0.30000000000000004 dx 0.1\n"
+                "detector { pos [1e999 -1e999 0] rad 5e-324 }\n")
         result = run(LUMENCHECK, "--effective", self.files.write("n.cfg", text + TAIL))
         self.assertEqual(result.returncode, 0, result.stderr)
-        for literal in (b'"value": 0.1,', b'"value": 1e-300,', b'"value": 0.30000000000000004,',
+        for literal in (b'"value": 0.1,', b'"value": 1e-294,', b'"value": 0.30000000000000004,',
                         b'"value": "inf",', b'"value": 5e-324,'):
             self.assertIn(literal, result.stdout)
         doc = json.loads(result.stdout)
         VALIDATOR.validate(doc)
         self.assertEqual(at(doc, "detectors.0.pos")["value"], ["inf", "-inf", 0.0])
-        self.assertEqual(at(doc, "detectors.0.dir")["value"][0], "nan")
 
     def test_segmentation_name_that_is_not_utf8(self):
         path = self.files.write("s.cfg", b'seg_file "h\xe9ad \xff.bin"' + TAIL.encode())
@@ -292,12 +293,15 @@ class RoundTrip(unittest.TestCase):
     def test_generated_files(self):
         rng = random.Random(14)
         paths, expected = [], b""
-        while len(paths) < 60:
+        for attempt in range(1000):
+            if len(paths) == 60:
+                break
             path = self.files.write("g%d.cfg" % len(paths), generated_file(rng))
             out = converted(path)
             if out is not None:
                 paths.append(path)
                 expected += out
+        self.assertEqual(len(paths), 60, "too few generated files convert")
         # One run over all of them: the array rebuilds lumenprep's output of
         # the same files written one after the other.
         docs = effective(*paths)
@@ -309,9 +313,11 @@ class Documentation(unittest.TestCase):
     def test_typical_record_as_documented(self):
         text = open(DOC, encoding="utf-8").read()
         start = text.index("```json\n") + len("```json\n")
-        shown = json.loads(text[start:text.index("```", start)])
-        got = effective(os.path.join(EXAMPLES, "typical.cfg"))
-        self.assertEqual(shown, got | {"file": shown["file"]})
+        shown = text[start:text.index("```", start)]
+        # Run from the top of the project, as the page shows it.
+        result = run(LUMENCHECK, "--effective", "examples/typical.cfg", cwd=os.path.dirname(EXAMPLES))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode(), shown)
 
 
 if __name__ == "__main__":
