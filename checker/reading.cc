@@ -150,11 +150,24 @@ bool checker_finding(const Finding &f) {
 
 const CheckPolicy kCheckerChecks = {checker_finding};
 
+void complete_syntax_errors(Session &s);
+long long furthest_place(const Collector &diagnostics);
+bool read_text(CheckedFile &file, long long upto);
+
+// What was found up to a fatal error of the scanner is still shown, in
+// place, before the run ends.
 void scanner_fatal(const char *message) {
   if (session == nullptr) return;
+  Session &s = *session;
   add(Code::scanner_failure, {-1, -1}, std::string("the scanner failed: ") + message);
-  session->file.unreadable = true;
-  if (fatal_handler != nullptr) fatal_handler(session->file);
+  s.file.unreadable = true;
+  if (s.file.text.text().empty()) {
+    const long long upto = furthest_place(s.file.diagnostics);
+    if (upto >= 0) read_text(s.file, upto);
+  }
+  complete_syntax_errors(s);
+  s.file.diagnostics.sort();
+  if (fatal_handler != nullptr) fatal_handler(s.file);
 }
 
 // The file's bytes through the text layer, as the scanner reads them: all

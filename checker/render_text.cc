@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,43 @@ constexpr const char *kBold = "\033[1m";
 constexpr const char *kGreen = "\033[1;32m";
 constexpr const char *kReset = "\033[0m";
 
-// The caret line: tabs kept so that the caret stands under the column.
-std::string caret_line(std::string_view line, long long column, long long end_column) {
-  std::string marks;
-  for (long long i = 0; i + 1 < column && i < static_cast<long long>(line.size()); ++i)
+// Around this many bytes of a long line are shown on each side of the column.
+constexpr long long kShownAround = 80;
+
+// Text of the file as it may reach a terminal: control characters (an
+// escape sequence could recolour or retitle the terminal) become '?'; one
+// byte for one, so that columns keep their place.
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char &c : shown)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  return shown;
+}
+
+// The source line, cut to a window around the column when it is long, and
+// the caret line under it: tabs kept so that the caret stands under the
+// column.
+void print_source(std::FILE *out, long long number, std::string_view line, long long column, long long end_column,
+                  const char *green, const char *reset) {
+  long long from = 0;
+  std::string before, after;
+  if (column - 1 > kShownAround) {
+    from = column - 1 - kShownAround;
+    before = "...";
+  }
+  std::string_view shown = line.substr(static_cast<std::size_t>(from));
+  if (static_cast<long long>(shown.size()) > 2 * kShownAround + (end_column - column)) {
+    shown = shown.substr(0, static_cast<std::size_t>(2 * kShownAround + (end_column - column)));
+    after = "...";
+  }
+  std::string marks(before.size(), ' ');
+  for (long long i = from; i + 1 < column && i < static_cast<long long>(line.size()); ++i)
     marks += line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
   marks += '^';
-  for (long long c = column + 1; c < end_column; ++c) marks += '~';
-  return marks;
+  const long long last = std::min(end_column, from + static_cast<long long>(shown.size()) + 1);
+  for (long long c = column + 1; c < last; ++c) marks += '~';
+  std::fprintf(out, "%6lld | %s%s%s\n", number, before.c_str(), printable(shown).c_str(), after.c_str());
+  std::fprintf(out, "       | %s%s%s\n", green, marks.c_str(), reset);
 }
 
 void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &style, std::FILE *out) {
@@ -34,20 +64,16 @@ void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &st
   const char *sev = style.colour ? colour_of(d.severity) : "";
   if (d.begin < 0) {
     std::fprintf(out, "%s%s:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), reset, sev, severity_name(d.severity),
-                 reset, d.message.c_str(), d.code);
+                 reset, printable(d.message).c_str(), d.code);
   } else {
     const SourceText::Place at = file.text.place(d.begin);
     std::fprintf(out, "%s%s:%lld:%lld:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), at.line, at.column, reset, sev,
-                 severity_name(d.severity), reset, d.message.c_str(), d.code);
-    if (style.source_lines) {
-      const std::string_view line = file.text.line_text(at.line);
-      const long long end = end_column(file.text, d);
-      std::fprintf(out, "%6lld | %.*s\n", at.line, static_cast<int>(line.size()), line.data());
-      std::fprintf(out, "       | %s%s%s\n", style.colour ? kGreen : "", caret_line(line, at.column, end).c_str(),
-                   reset);
-    }
+                 severity_name(d.severity), reset, printable(d.message).c_str(), d.code);
+    if (style.source_lines)
+      print_source(out, at.line, file.text.line_text(at.line), at.column, end_column(file.text, d),
+                   style.colour ? kGreen : "", reset);
   }
-  if (!d.hint.empty()) std::fprintf(out, "    hint: %s\n", d.hint.c_str());
+  if (!d.hint.empty()) std::fprintf(out, "    hint: %s\n", printable(d.hint).c_str());
 }
 
 }  // namespace

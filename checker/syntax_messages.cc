@@ -24,6 +24,13 @@ void erase(std::vector<int> &set, std::initializer_list<int> tokens) {
 
 std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
 
+// The text found, cut when long: a quoted body may run to the line's end.
+constexpr std::size_t kFoundShown = 40;
+std::string found_text(const std::string &text) {
+  if (text.size() <= kFoundShown) return quoted(text);
+  return quoted(text.substr(0, kFoundShown)) + "...";
+}
+
 constexpr std::initializer_list<int> kStatementKeywords = {
     NPHOTONS, SEED,  SEGFILE, FREQ,  C0,    START_TIME, NGATES, GATE_WIDTH, TISSUE, SOURCE, DETECTOR,
     DX,       DY,    DZ,      IMG_X, IMG_Y, IMG_Z,      NXVOX,  NYVOX,      NZVOX,  SET_FLAG};
@@ -133,7 +140,7 @@ std::string expected_in_words(const std::vector<int> &expected) {
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const int keyword = statement_keyword(e.line_before);
   const int before = previous_keyword(e.line_before);
-  const std::string found = e.found_token == 0 ? "the end of the file" : quoted(e.found_text);
+  const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
   const std::string after = before != 0 ? " after " + quoted(keyword_name(before)) : "";
   SyntaxReport r{Code::syntax_error, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
 

@@ -195,10 +195,10 @@ class FileOfMistakes(unittest.TestCase):
 
 
 class Terminal(unittest.TestCase):
-    def run_on_terminal(self, env):
+    def run_on_terminal(self, env, text="freq 100MHz\n"):
         """Runs lumencheck with standard output on a pseudo-terminal."""
         import pty
-        with Folder({"a.cfg": "freq 100MHz\n"}) as d:
+        with Folder({"a.cfg": text}) as d:
             pid, fd = pty.fork()
             if pid == 0:
                 try:
@@ -228,6 +228,18 @@ class Terminal(unittest.TestCase):
         out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"))
         self.assertNotIn("\033[", out)
         self.assertIn("     1 | freq 100MHz\n       |      ^~~~~~\n", out)
+
+    def test_a_long_line_is_shown_around_the_column(self):
+        out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"), "seed 1 " * 100 + "freq 100MHz " + "seed 1 " * 100)
+        shown, caret = out.splitlines()[1:3]
+        self.assertLess(len(shown), 200)
+        self.assertTrue(shown.startswith("     1 | ...") and shown.endswith("..."))
+        self.assertEqual(caret.index("^"), shown.index("100MHz"))
+
+    def test_control_characters_of_the_file_never_reach_the_terminal(self):
+        out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"), 'seg_file "a\x1b]0;title\x07b"\n' + VALID)
+        self.assertNotIn("\x1b", out)
+        self.assertIn('"a?]0;title?b"', out)
 
     def test_no_source_lines_into_a_pipe(self):
         with Folder({"a.cfg": "freq 100MHz\n"}) as d:
