@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "checker/validation_messages.h"
 #include "lang/accumulators.h"
+#include "model/registration.h"
 
 namespace {
 
@@ -57,7 +59,10 @@ ProblemReport describe_rejection(int production, const char *message) {
   const std::string text = trimmed(message);
   if (is_block_closing(production)) {
     const char *block = production == kSourceClosed ? "source" : "detector";
-    return {Code::probe_rejected, text + ": this " + block + " block is refused", refusal_hint(text)};
+    const Vec3 &p = cur_probe.pos;
+    const std::string at = position_unset(p) ? "" : " at [" + number(p.x) + " " + number(p.y) + " " + number(p.z) + "]";
+    return {Code::probe_rejected, text + ": this " + block + " block" + at + " is refused and registers nothing",
+            refusal_hint(text)};
   }
   if (production == kSegFile) return {Code::value_out_of_range, text, "shorten the file name"};
   return {Code::value_out_of_range, text, "give a count below 2147483648, written as a plain integer"};

@@ -12,10 +12,6 @@ constexpr double kDetectorMaxNA = 1.0;
 constexpr double kSourceMaxNA = 1.5707963267948966;  // pi/2
 static_assert(MAXDET == 255, "the capacity messages below name 255");
 
-bool position_unset(const Vec3 &p) {
-  return p.x == UNSET_COORDINATE && p.y == UNSET_COORDINATE && p.z == UNSET_COORDINATE;
-}
-
 bool is_finite(const Vec3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool is_zero(const Vec3 &v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }

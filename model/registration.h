@@ -9,6 +9,10 @@
 inline constexpr double UNSET_COORDINATE = -998.0;
 inline constexpr Vec3 UNSET_POSITION{UNSET_COORDINATE, UNSET_COORDINATE, UNSET_COORDINATE};
 
+inline bool position_unset(const Vec3 &p) {
+  return p.x == UNSET_COORDINATE && p.y == UNSET_COORDINATE && p.z == UNSET_COORDINATE;
+}
+
 // Counts the tissue type and stores it in slot ntissue when there is one;
 // a type beyond the tables is counted only, so that validation rejects it.
 void add_tissue(double mus, double mua, double g, double n);
