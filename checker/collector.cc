@@ -25,3 +25,9 @@ void Collector::sort() {
   std::stable_sort(kept_.begin(), kept_.end(),
                    [&](const Diagnostic &a, const Diagnostic &b) { return key(a) < key(b); });
 }
+
+long long Collector::furthest_offset() const {
+  long long furthest = -1;
+  for (const Diagnostic &d : kept_) furthest = std::max({furthest, d.begin, d.end});
+  return furthest;
+}

@@ -25,6 +25,8 @@ class Collector {
   // ignored or left out.
   long add(Code code, long long begin, long long end, std::string message, std::string hint = {});
   Diagnostic &kept_at(long i) { return kept_[static_cast<std::size_t>(i)]; }
+  // The furthest offset a kept diagnostic is placed at; -1 for none.
+  long long furthest_offset() const;
 
   const std::vector<Diagnostic> &kept() const { return kept_; }
   // Puts the kept diagnostics in the order of the text, those of the file

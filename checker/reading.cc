@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "app/text_stream.h"
 #include "checker/block_traps.h"
 #include "checker/file_notes.h"
+#include "checker/file_text.h"
 #include "checker/problem_messages.h"
 #include "checker/statement_places.h"
 #include "checker/syntax_messages.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kParseFailed = 1;  // read_config: the parse did not reach its end
-constexpr int kReadBlock = 65536;
 constexpr int kProductionOfSegFile = 11;
 
 // The file being read: the policies' functions reach it through here.
@@ -150,9 +149,17 @@ bool checker_finding(const Finding &f) {
 
 const CheckPolicy kCheckerChecks = {checker_finding};
 
-void complete_syntax_errors(Session &s);
-long long furthest_place(const Collector &diagnostics);
-bool read_text(CheckedFile &file, long long upto);
+// The file's text as far as `upto` needs it (all of it when -1), into
+// file.text; a failure is the file's diagnostic.
+bool read_text(CheckedFile &file, long long upto = -1) {
+  std::string text, error;
+  if (!read_file_text(file.name, upto, text, error)) {
+    add(Code::unreadable_file, {-1, -1}, std::move(error));
+    return false;
+  }
+  file.text = SourceText(std::move(text));
+  return true;
+}
 
 // What was found up to a fatal error of the scanner is still shown, in
 // place, before the run ends.
@@ -162,70 +169,13 @@ void scanner_fatal(const char *message) {
   add(Code::scanner_failure, {-1, -1}, std::string("the scanner failed: ") + message);
   s.file.unreadable = true;
   if (s.file.text.text().empty()) {
-    const long long upto = furthest_place(s.file.diagnostics);
+    const long long upto = s.file.diagnostics.furthest_offset();
     if (upto >= 0) read_text(s.file, upto);
   }
   complete_syntax_errors(s);
   s.file.diagnostics.sort();
   if (fatal_handler != nullptr) fatal_handler(s.file);
 }
-
-// The file's bytes through the text layer, as the scanner reads them: all
-// of them, or (`upto` >= 0) at least through the line that holds offset
-// `upto`.
-bool read_text(CheckedFile &file, long long upto = -1) {
-  FILE *fp = open_text_file(file.name.c_str());
-  if (fp == nullptr) {
-    add(Code::unreadable_file, {-1, -1}, std::string("cannot open the file: ") + std::strerror(errno));
-    return false;
-  }
-  std::string text;
-  struct stat st;
-  if (upto < 0 && stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    text.reserve(static_cast<std::size_t>(st.st_size));
-  char block[kReadBlock];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) {
-    text.append(block, got);
-    const long long size = static_cast<long long>(text.size());
-    if (upto >= 0 && size > upto && text.find('\n', static_cast<std::size_t>(upto)) != std::string::npos) break;
-  }
-  const bool failed = std::ferror(fp) != 0;
-  const int error = errno;
-  std::fclose(fp);
-  if (failed) {
-    add(Code::unreadable_file, {-1, -1}, std::string("cannot read the file: ") + std::strerror(error));
-    return false;
-  }
-  file.text = SourceText(std::move(text));
-  return true;
-}
-
-// The furthest offset a kept diagnostic is placed at; -1 for none.
-long long furthest_place(const Collector &diagnostics) {
-  long long furthest = -1;
-  for (const Diagnostic &d : diagnostics.kept()) furthest = std::max({furthest, d.begin, d.end});
-  return furthest;
-}
-
-// Installs the checker's policies for the time of one file.
-class Installed {
- public:
-  explicit Installed(Session &s) {
-    session = &s;
-    read_policy = &kCheckerPolicy;
-    check_policy = &kCheckerChecks;
-    scan_fatal_hook = scanner_fatal;
-  }
-  ~Installed() {
-    scan_fatal_hook = nullptr;
-    check_policy = &kConverterChecks;
-    read_policy = &kConverterPolicy;
-    session = nullptr;
-  }
-  Installed(const Installed &) = delete;
-  Installed &operator=(const Installed &) = delete;
-};
 
 // The stream the file is parsed from.  A regular file is read by the
 // converter's way (the text layer on the file), and its text only again
@@ -251,6 +201,25 @@ FILE *open_for_parse(CheckedFile &file, bool &text_read) {
   if (text.empty()) std::fgetc(fp);  // at its end from the start
   return fp;
 }
+
+// Installs the checker's policies for the time of one file.
+class Installed {
+ public:
+  explicit Installed(Session &s) {
+    session = &s;
+    read_policy = &kCheckerPolicy;
+    check_policy = &kCheckerChecks;
+    scan_fatal_hook = scanner_fatal;
+  }
+  ~Installed() {
+    scan_fatal_hook = nullptr;
+    check_policy = &kConverterChecks;
+    read_policy = &kConverterPolicy;
+    session = nullptr;
+  }
+  Installed(const Installed &) = delete;
+  Installed &operator=(const Installed &) = delete;
+};
 
 void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
   Session s(file, observer);
@@ -280,7 +249,7 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
   }
   // The text as far as the diagnostics need it; all of it for an observer.
   if (!text_read) {
-    const long long upto = s.observer ? -1 : furthest_place(file.diagnostics);
+    const long long upto = s.observer ? -1 : file.diagnostics.furthest_offset();
     if ((upto >= 0 || s.observer) && !read_text(file, upto)) file.unreadable = true;
   }
   complete_syntax_errors(s);
