@@ -57,7 +57,8 @@ foreach(path
   endif()
 endforeach()
 
-# Every relative link of the installed documents leads to an installed file.
+# Every relative link of the installed documents leads to an installed file;
+# a companion's manual page only where the companion was built.
 file(GLOB installed_docs ${prefix}/${DOCDIR}/*.md)
 foreach(doc IN LISTS installed_docs)
   file(READ ${doc} text)
@@ -66,6 +67,11 @@ foreach(doc IN LISTS installed_docs)
   string(REGEX MATCHALL "<link>[^)#:]+" links "${text}")
   foreach(link IN LISTS links)
     string(REPLACE "<link>" "" target "${link}")
+    if(target MATCHES "/man1/([^/]+)\\.1$")
+      if(NOT EXISTS ${prefix}/${BINDIR}/${CMAKE_MATCH_1})
+        continue()
+      endif()
+    endif()
     if(NOT EXISTS ${prefix}/${DOCDIR}/${target})
       message(FATAL_ERROR "the installed ${doc} links to ${target}, which is not there")
     endif()
