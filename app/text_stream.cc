@@ -16,6 +16,9 @@ ssize_t read_text(void *cookie, char *buf, size_t size) {
   if (size == 0) return 0;
   // Once the raw stream has failed, keep failing rather than read past the fault.
   if (ferror(raw)) return -1;
+  // Nor read again once it has ended: fread would, and the stream holds no
+  // more (the end-of-file indicator is sticky, as for getc).
+  if (feof(raw)) return 0;
   size_t got = fread(buf, 1, size, raw);
   if (got == 0) return ferror(raw) ? -1 : 0;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +95,42 @@ TEST(TextStream, ReadErrorSetsTheErrorIndicator) {
     fclose(text);
     EXPECT_EQ(f.closes, 1);  // closing the wrapper closes the raw stream
   }
+}
+
+// The read system calls this process has made so far.
+long read_calls() {
+  FILE *io = fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long calls = -1;
+  char name[32];
+  long value;
+  while (fscanf(io, "%31[^:]: %ld\n", name, &value) == 2)
+    if (std::string(name) == "syscr") calls = value;
+  fclose(io);
+  return calls;
+}
+
+// The scanner reads blocks of 8192 bytes, and one more at the end: a small
+// file takes one read for its bytes and one for its end, nothing more.
+TEST(TextStream, ReadsNothingMoreOnceTheFileHasEnded) {
+  char name[] = "/tmp/text_stream_test.XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "seed 1\r\n", 8), 8);
+  close(fd);
+  // Reading the count takes reads of its own.
+  const long before = read_calls(), calibration = read_calls() - before;
+  FILE *text = open_text_file(name);
+  ASSERT_NE(text, nullptr);
+  std::vector<char> block(8192);
+  const long start = read_calls();
+  EXPECT_EQ(fread(block.data(), 1, block.size(), text), 7u);
+  EXPECT_EQ(fread(block.data(), 1, block.size(), text), 0u);
+  const long made = read_calls() - start - calibration;
+  fclose(text);
+  unlink(name);
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+  EXPECT_EQ(made, 2);
 }
 
 TEST(TextStream, MissingFileIsNotOpened) {
