@@ -67,9 +67,12 @@ int expected_tokens(int *codes, int room) {
   return written;
 }
 
-int yyparse(void) {
-  const ReadPolicy &policy = *read_policy;
-  const bool positions = policy.token_span != nullptr;
+namespace {
+
+// The driver, compiled once with the positions a policy may ask for and
+// once without, so that lumenprep's path carries none of their tests.
+template <bool positions>
+int parse(const ReadPolicy &policy) {
   int states[kStackSize];
   TokenValue values[kStackSize];
   TextSpan spans[kStackSize];  // kept only under a policy with positions
@@ -86,7 +89,7 @@ int yyparse(void) {
   trail_length = 0;
 
   for (;;) {
-    if (positions) note_state(state);
+    if constexpr (positions) note_state(state);
     // A state whose only action is its default reduction takes it without
     // reading a token; every other step is one cell of kAction.
     int action = -kReduceAtOnce[state];
@@ -101,7 +104,7 @@ int yyparse(void) {
       ++top;
       states[top] = state;
       values[top] = yylval;
-      if (positions) {
+      if constexpr (positions) {
         spans[top] = policy.token_span();
         trail_length = 0;
       }
@@ -112,7 +115,7 @@ int yyparse(void) {
       const Reduction r = kReduction[-action];
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
-      if (positions)
+      if constexpr (positions)
         reducing = {-action, r.length > 0 ? TextSpan{spans[top - r.length + 1].begin, spans[top].end} : kNoSpan};
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
@@ -120,7 +123,7 @@ int yyparse(void) {
       ++top;
       states[top] = state;
       values[top] = result;
-      if (positions) {
+      if constexpr (positions) {
         spans[top] = reducing.span;
         if (policy.reduced != nullptr) policy.reduced(-action, reducing.span);
       }
@@ -147,7 +150,7 @@ int yyparse(void) {
           lookahead = terminal_of(yylex());
         }
         state = states[top];
-        if (positions) trail_length = 0;
+        if constexpr (positions) trail_length = 0;
         continue;
       }
       // The state holding config above the start state shifts error, and
@@ -160,4 +163,11 @@ int yyparse(void) {
       values[top] = yylval;
     }
   }
+}
+
+}  // namespace
+
+int yyparse(void) {
+  const ReadPolicy &policy = *read_policy;
+  return policy.token_span != nullptr ? parse<true>(policy) : parse<false>(policy);
 }
