@@ -142,18 +142,39 @@ inline bool drops(const ScanEnd &how) { return how.action == ACT_SKIP || how.act
 // No match in progress: the slow loop starts one from the start state.
 constexpr Row kFresh = ~Row{0};
 
+// The separators at cp, dropped as the fast loop drops them: gives where
+// the match after them starts, their newlines counted.  Separators up to a
+// NUL (the end mark, or a NUL of the data) may be part of a match that goes
+// on after a refill (a run of blanks): then nothing is dropped, and *plain
+// is how many bytes must first be matched as the rules say.
+char *drop_separators(char *cp, long long *plain) {
+  char *p = cp;
+  unsigned lines = 0;
+  for (unsigned char sep; (sep = yy_separator[static_cast<unsigned char>(*p)]) != 0; ++p) lines += sep;
+  if (p != cp && yy_ec[static_cast<unsigned char>(*p)] == 0) {
+    *plain = p - cp;
+    return cp;
+  }
+  count_newlines(lines - static_cast<unsigned>(p - cp));  // a newline counts one more than a separator
+  return p;
+}
+
 // The slow loop: matches one at a time up to one that returns a token.
 // The first goes on from state s at cp with the token start bp, unless s
 // is kFresh.
 [[gnu::noinline]] int scan_slowly(char *bp, char *cp, Row s) {
+  long long plain = 0;
   for (;;) {
     Taken t;
-    if (s != kFresh)
+    if (s != kFresh) {
       t = take_match(bp, cp, s);
-    else if (yy_start == start_code(SCAN_IN_QUOTE))
+    } else if (yy_start == start_code(SCAN_IN_QUOTE)) {
       t = match_in_quote(cp);
-    else
+    } else {
+      if (plain <= 0) cp = drop_separators(cp, &plain);
       t = take_match(cp, cp, entry_of(yy_start));
+      if (t.end != nullptr) plain -= t.end - t.bp;
+    }
     if (t.end == nullptr) return end_of_input(t.bp);
     cp = t.end;
     if (drops(t.how)) {
@@ -165,6 +186,7 @@ constexpr Row kFresh = ~Row{0};
       if (token != kNoToken) return token;
       // yyerror may have switched buffers: go on from the module's state.
       cp = resume();
+      plain = 0;
     }
     s = kFresh;
   }
@@ -246,9 +268,8 @@ int yylex(void) {
     const Row s = run(cp, entry);
     const Row e = s - kScanEnds;  // wraps around below kScanEnds
     if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
-      // Separators up to the end mark may be part of a match that goes on
-      // after the refill (a run of blanks): the slow loop takes them.
-      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, entry);
+      // Separators up to the end mark: the slow loop sees to them.
+      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, kFresh);
       count_newlines(lines);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       return scan_slowly(bp, cp + 1, s);  // a skip state, entered on the byte at cp
