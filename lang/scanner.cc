@@ -274,7 +274,7 @@ int yylex(void) {
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       return scan_slowly(bp, cp + 1, s);  // a skip state, entered on the byte at cp
     }
-    count_newlines(lines);
+    if (lines != 0) count_newlines(lines);
     const ScanEnd how = yy_end[e];
     cp += how.shift;
     if (drops(how)) [[unlikely]] {
