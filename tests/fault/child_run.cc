@@ -34,6 +34,10 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, const 
     // No process may hold the read end, or an early write could succeed.
     close(gone[0]);
   }
+  // A build with coverage counters writes them as the child ends; under a
+  // file-size limit they would be cut short and spoil the counters every
+  // later run merges into, so that child writes its own beneath DIR.
+  std::string counters = "GCOV_PREFIX=" + dir + "/.counters";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -54,6 +58,7 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, const 
       dup2(e, STDERR_FILENO);
     if (how.variable != nullptr) putenv(const_cast<char *>(how.variable));
     if (how.file_limit != 0) {
+      putenv(counters.data());
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit r{how.file_limit, how.file_limit};
       setrlimit(RLIMIT_FSIZE, &r);
