@@ -25,8 +25,8 @@ FILE *open_config_file(const char *name) {
 }
 
 int read_config(SimConfig *p, FILE *fp) {
-  assert(p != NULL);
-  assert(fp != NULL);
+  assert(p != NULL);   // GCOVR_EXCL_BR_LINE: a failing assert is a caller's mistake and aborts
+  assert(fp != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert is a caller's mistake and aborts
   cur_config = p;
   init_config();
   if (parsefile(fp) != 0) return kParseFailed;

@@ -13,7 +13,7 @@ int check_stdout(int status) {
   if (flushed && !ferror(stdout)) return status;
   // The input file's writer has said so already, and the run fails.
   if (!stdout_failure_reported()) {
-    const int error = !flushed && errno != 0 ? errno : EIO;
+    const int error = !flushed && errno != 0 ? errno : EIO;  // GCOVR_EXCL_BR_LINE: a failed flush sets errno; EIO stands in should it not
     fprintf(stderr, "Can't write standard output: %s\n", strerror(error));
   }
   return status == EXIT_OK ? EXIT_FAILED : status;

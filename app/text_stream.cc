@@ -13,7 +13,7 @@ FILE *raw_of(void *cookie) { return static_cast<FILE *>(cookie); }
 // two reads is still one line end.
 ssize_t read_text(void *cookie, char *buf, size_t size) {
   FILE *raw = raw_of(cookie);
-  if (size == 0) return 0;
+  if (size == 0) return 0;  // GCOVR_EXCL_BR_LINE: the C library never asks a cookie stream for no bytes
   // Once the raw stream has failed, keep failing rather than read past the fault.
   if (ferror(raw)) return -1;
   // Nor read again once it has ended: fread would, and the stream holds no
@@ -56,7 +56,7 @@ FILE *open_text_file(const char *name) {
   FILE *raw = fopen(name, "rt");
   if (raw == nullptr) return nullptr;
   FILE *text = wrap_text_stream(raw);
-  if (text == nullptr) {
+  if (text == nullptr) {  // GCOVR_EXCL_BR_LINE: fopencookie fails only when the C library's own allocation does, which the tests' wrappers cannot reach
     int saved = errno;
     fclose(raw);
     errno = saved;

@@ -46,7 +46,7 @@ const char *add_detector(const Vec3 &pos, const Vec3 &dir, double radius, double
   SimConfig &c = *cur_config;
   const int n = c.ndet;
   if (n >= MAXDET) return "Too many detectors (at most 255)";
-  assert((n >= 0) && (n < MAXDET));
+  assert((n >= 0) && (n < MAXDET));  // GCOVR_EXCL_BR_LINE: a failing assert aborts; the line above rules it out
   if (position_unset(pos)) return "Detector position not defined\n";
   c.det_pos[n] = pos;
   if (!is_finite(dir)) return "Detector direction not finite";
@@ -64,7 +64,7 @@ const char *add_source(const Vec3 &pos, const Vec3 &dir, double radius, double n
   SimConfig &c = *cur_config;
   const int n = c.nsrc;
   if (n >= MAXDET) return "Too many sources (at most 255)";
-  assert((n >= 0) && (n < MAXDET));
+  assert((n >= 0) && (n < MAXDET));  // GCOVR_EXCL_BR_LINE: a failing assert aborts; the line above rules it out
   if (position_unset(pos)) return "Source position not defined\n";
   c.src_pos[n] = pos;
   if (!is_finite(dir)) return "Source direction not finite";

@@ -14,7 +14,7 @@ bool stdout_reported = false;
 
 bool is_regular(FILE *f) {
   struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);  // GCOVR_EXCL_BR_LINE: fstat of a stream just opened does not fail
 }
 
 }  // namespace
@@ -32,11 +32,13 @@ OutputFile::OutputFile(const char *name, FILE *standard_output)
 }
 
 OutputFile::~OutputFile() {
-  if (out_ != nullptr && !to_stdout_) fclose(out_);
+  // Every user calls finish(), which closes a named file: only an exception
+  // in between leaves one open here.
+  if (out_ != nullptr && !to_stdout_) fclose(out_);  // GCOVR_EXCL_BR_LINE: see above
 }
 
 void OutputFile::fail(int error) {
-  if (!failed()) error_ = error != 0 ? error : EIO;
+  if (!failed()) error_ = error != 0 ? error : EIO;  // GCOVR_EXCL_BR_LINE: the failures passed here all set errno; EIO stands in should one not
 }
 
 void OutputFile::write_failed() { fail(errno); }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "model/sim_config.h"
@@ -37,10 +38,20 @@ SimConfig large_record() {
   return c;
 }
 
+rlimit saved_limit;
+
 void limit_file_size() {
   std::signal(SIGXFSZ, SIG_IGN);  // report EFBIG instead of ending the process
-  rlimit r{kFileLimit, kFileLimit};
+  if (getrlimit(RLIMIT_FSIZE, &saved_limit) != 0) _exit(3);
+  rlimit r{kFileLimit, saved_limit.rlim_max};
   if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(3);
+}
+
+// Ends the child with the limit lifted, so that what runs at exit (a
+// coverage build's counters) is written whole.
+[[noreturn]] void end_child(int status) {
+  if (setrlimit(RLIMIT_FSIZE, &saved_limit) != 0) _exit(3);
+  std::exit(status);
 }
 
 struct Case {
@@ -64,7 +75,7 @@ TEST_P(FileSizeLimit, IsReportedAndFails) {
           int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
           if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(3);
         }
-        _exit(write_input_file(record, c.to_stdout ? "-" : path.c_str()));
+        end_child(write_input_file(record, c.to_stdout ? "-" : path.c_str()));
       },
       testing::ExitedWithCode(1),
       c.to_stdout ? "^Can't write output file: File too large\n$"

@@ -54,6 +54,8 @@ const CheckCase kCases[] = {
     // equal_voxel_sizes, compared after the missing ones were filled in
     {"unequal_steps", [](SimConfig &c) { c.ystep = 2.0; }, 1,
      "Input error: xstep == ystep == zstep required in this version\n", ""},
+    {"only_zstep_unequal", [](SimConfig &c) { c.ystep = 1.0; c.zstep = 2.0; }, 1,
+     "Input error: xstep == ystep == zstep required in this version\n", ""},
     {"only_zstep_given", [](SimConfig &c) { c.xstep = -1.0; c.zstep = 0.5; }, 0,
      "Warning: Detector located outside of image volume\n", "\tr = [ 5.000000,5.000000,0.000000 ]\n"},
     // image_range_x, image_range_y, image_range_z
@@ -193,6 +195,69 @@ TEST(CheckConfig, APolicyThatGoesOnGetsEveryFindingNamedWithItsIndex) {
     EXPECT_EQ(kept_findings[i].check, expected[i].check);
     EXPECT_EQ(kept_findings[i].index, expected[i].index);
     EXPECT_EQ(kept_findings[i].error, expected[i].error);
+  }
+}
+
+TEST(CheckConfig, APolicyThatGoesOnAfterAnErrorRunsTheChecksAfterIt) {
+  static SimConfig config;
+  typical(config);
+  config.x_first = -1;
+  config.x_last = 5;
+  config.y_last = 10;
+  config.z_first = -2;
+  add_tissue(-1.0, 0.1, 0.0, 1.0);  // tissue type 2
+  config.nsrc = 0;
+  config.det_pos[0].z = -1.0;
+  derive_config();
+  kept_findings.clear();
+  check_policy = &kKeepAll;
+  const int result = check_config();
+  check_policy = &kConverterChecks;
+
+  const Check expected[] = {Check::image_range_x,     Check::image_range_y, Check::image_range_z,
+                            Check::tissue_scattering, Check::source_given,  Check::detector_inside};
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(kept_findings.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(kept_findings[i].check, expected[i]) << i;
+}
+
+// A policy that ends validation at the first finding, a warning too.
+bool keep_first(const Finding &f) {
+  kept_findings.push_back(f);
+  return false;
+}
+const CheckPolicy kFirstOnly = {keep_first};
+
+TEST(CheckConfig, APolicyThatStopsAtAWarningHearsNothingAfterIt) {
+  struct Case {
+    const char *name;
+    void (*edit)(SimConfig &);  // a warning, then another finding
+    Check first;
+    int index;
+  };
+  const Case cases[] = {
+      {"frequency", [](SimConfig &c) { c.freq = 2e10; c.ngates = 0; }, Check::frequency_size, -1},
+      {"zero_scattering", [](SimConfig &c) { c.mus[1] = 0.0; c.g[1] = 2.0; }, Check::tissue_scattering_zero, 1},
+      {"source_outside", [](SimConfig &c) { c.src_pos[0].x = 99.0; c.det_pos[0].y = -1.0; }, Check::source_inside, 0},
+      {"detector_outside", [](SimConfig &c) {
+         c.det_pos[0].y = -1.0;
+         ASSERT_EQ(add_detector({0, 0, 99}, {0, 0, 0}, 1.0, 1.0), nullptr);
+       }, Check::detector_inside, 0},
+  };
+  static SimConfig config;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    typical(config);
+    c.edit(config);
+    derive_config();
+    kept_findings.clear();
+    check_policy = &kFirstOnly;
+    const int result = check_config();
+    check_policy = &kConverterChecks;
+    EXPECT_EQ(result, 0) << "only a warning was reported";
+    ASSERT_EQ(kept_findings.size(), 1u);
+    EXPECT_EQ(kept_findings[0].check, c.first);
+    EXPECT_EQ(kept_findings[0].index, c.index);
   }
 }
 

@@ -56,6 +56,7 @@ const ProbeCase kProbeCases[] = {
     {"det_direction_normalised", Kind::Detector, kAt, {3, 0, 4}, 1.0, 0.5, nullptr, {0.6, 0, 0.8}},
     {"det_negative_axis", Kind::Detector, kAt, {0, 0, -2}, 1.0, 1.0, nullptr, {0, 0, -1}},
     {"det_one_coordinate_given", Kind::Detector, {-998, -998, 0}, kZero, 1.0, 1.0, nullptr, kZero},
+    {"det_only_x_at_the_unset_value", Kind::Detector, {-998, 0, 0}, kZero, 1.0, 1.0, nullptr, kZero},
     {"det_na_zero", Kind::Detector, kAt, kUp, 1.0, 0.0, nullptr, kUp},
     {"det_huge_direction", Kind::Detector, kAt, {1e200, 0, 0}, 1.0, 1.0, nullptr, {1, 0, 0}},
     {"det_tiny_direction", Kind::Detector, kAt, {0, -1e-200, 0}, 1.0, 1.0, nullptr, {0, -1, 0}},
@@ -179,6 +180,10 @@ TEST_F(Registration, TissueTypesBeyondTheTablesAreCountedOnly) {
   EXPECT_EQ(config.g[0], -999.0);
   EXPECT_EQ(config.n[0], -999.0);
   EXPECT_EQ(config.ndet, 0);
+  // The count saturates instead of overflowing.
+  config.ntissue = std::numeric_limits<int32_t>::max();
+  add_tissue(1.0, 1.0, 0.5, 1.0);
+  EXPECT_EQ(config.ntissue, std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/derive.h"
 #include "model/registration.h"
+#include "output/output_file.h"
 #include "tests/support/record.h"
 
 namespace {
@@ -81,6 +84,26 @@ TEST(WriteInputFile, WritesTheRecordLineByLine) {
   std::remove(path.c_str());
 }
 
+// Validation refuses such a record; written anyway, it never reads past the tables.
+TEST(WriteInputFile, CountsBeyondTheTablesWriteOnlyTheLinesTheyHold) {
+  SimConfig config;
+  example(config);
+  derive_config();
+  config.ntissue = MAXTISSUE + 5;
+  config.nsrc = config.ndet = MAXDET + 1;
+  const std::string path = temp_path("beyond.txt");
+  ASSERT_EQ(write_input_file(config, path.c_str()), 0);
+  std::istringstream text(slurp(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  const std::size_t tissues = 8, sources = tissues + 1 + (MAXTISSUE - 1), detectors = sources + 1 + MAXDET;
+  ASSERT_EQ(lines.size(), detectors + 1 + MAXDET);
+  EXPECT_EQ(lines[tissues], std::to_string(MAXTISSUE + 5));
+  EXPECT_EQ(lines[sources].substr(0, 4), std::to_string(MAXDET + 1) + " ");
+  EXPECT_EQ(lines[detectors].substr(0, 4), std::to_string(MAXDET + 1) + " ");
+  std::remove(path.c_str());
+}
+
 TEST(WriteInputFile, OpeningEmptiesTheFile) {
   const std::string path = temp_path("reused.txt");
   std::ofstream(path) << std::string(5000, 'x');
@@ -140,6 +163,26 @@ TEST(WriteInputFile, ReportsStandardOutputThatCannotBeWritten) {
         _exit(write_input_file(config, "-"));
       },
       ::testing::ExitedWithCode(1), "^Can't write output file: No space left on device\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// The partial file is gone already (another process removed it): the
+// failed removal is said, not hidden, and the run still fails.
+TEST(OutputFileFinish, SaysSoWhenThePartialFileCannotBeRemoved) {
+  const std::string path = temp_path("removed_meanwhile.txt");
+  OutputFile file(path.c_str());
+  ASSERT_NE(file.stream(), nullptr);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  errno = ENOSPC;
+  file.write_failed();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(file.finish(), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Can't write output file: No space left on device\n"
+            "Can't remove the partial output file \"" + path + "\": No such file or directory\n");
 }
 
 }  // namespace
