@@ -186,9 +186,7 @@ TEST(ParsegenTest, MalformedGrammarsAreRefused) {
 }
 
 TEST(ParsegenTest, LanguageTables) {
-  Language language;
-  std::string problem;
-  ASSERT_TRUE(load_language(language, problem)) << problem;
+  const Language language = load_language();
   EXPECT_EQ(check_grammar(language.grammar), std::vector<std::string>{});
   Built b = build(language.grammar);
   EXPECT_TRUE(b.tables.conflicts.empty());

@@ -1,4 +1,4 @@
-// Writing the tables as a C++ header for the parse driver.
+// Phase 10: the tables as a C++ header for the parse driver.
 #pragma once
 
 #include <string>
@@ -20,8 +20,8 @@ struct EmitInput {
   std::string origin;  // named in the header's first line
 };
 
-// The header text; empty with a message in `problem` when a value does not
-// fit the table types.
-std::string emit_tables(const EmitInput &in, std::string &problem);
+// The header text; throws TableError when a value does not fit the table
+// types.
+std::string emit_tables(const EmitInput &in);
 
 }  // namespace parsegen

@@ -1,3 +1,6 @@
+// Phases 2 to 9: the grammar augmented and checked, the LR(0) states and
+// their LALR(1) lookaheads, the action and goto tables with their default
+// reductions, and the deepest stack.
 #include "tools/parsegen/lalr.h"
 
 #include <algorithm>

@@ -1,14 +1,31 @@
-// LALR(1) table construction, one named phase per function, in the order
-// the generator runs them: augment, check, first sets, LR(0) states,
-// lookaheads, actions, default reductions, stack depth.
+// parsegen: derives the parser's LALR(1) tables from the grammar table.
+//
+// Phases, each a function, in the order the generator runs them:
+//   load_language              lang/grammar.h -> grammar and token codes
+//   augment                    puts $accept -> start in front
+//   check_grammar              unknown symbols, useless nonterminals
+//   compute_first_sets         nullable symbols and FIRST sets
+//   build_lr0_states           the LR(0) automaton
+//   compute_lalr_lookaheads    spontaneous lookaheads, then propagation
+//   build_action_tables        shifts, reductions, gotos; the conflicts
+//   choose_default_reductions  one reduction per state for any lookahead
+//   max_stack_depth            the deepest stack any input builds
+//   emit_tables                writes the C++ header the driver includes
 #pragma once
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace parsegen {
+
+// A malformed grammar, or tables that do not fit their types; the message
+// names the production or symbol.
+struct TableError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Terminals are 0 .. terminals.size()-1, nonterminals follow them.
 using Symbol = int;

@@ -1,3 +1,5 @@
+// Phase 1: the grammar table of lang/grammar.h in the generator's
+// numbering, with the token code of each terminal.
 #include "tools/parsegen/language.h"
 
 #include <map>
@@ -7,7 +9,8 @@
 
 namespace parsegen {
 
-bool load_language(Language &out, std::string &problem) {
+Language load_language() {
+  Language out;
   std::map<int, Symbol> symbol_of;
   for (const grammar::Named &t : grammar::kTerminals) {
     Symbol id = out.grammar.terminal_count();
@@ -16,10 +19,8 @@ bool load_language(Language &out, std::string &problem) {
     out.token_codes.push_back(t.code == grammar::ERROR ? kNotAToken : t.code);
     if (t.code == grammar::ERROR) out.error_terminal = id;
   }
-  if (grammar::kTerminals[0].code != grammar::END_OF_INPUT || out.error_terminal < 0) {
-    problem = "the terminals must begin with the end of input and include error";
-    return false;
-  }
+  if (grammar::kTerminals[0].code != grammar::END_OF_INPUT || out.error_terminal < 0)
+    throw TableError("the terminals must begin with the end of input and include error");
   for (const grammar::Named &n : grammar::kNonterminals) {
     symbol_of[n.code] = out.grammar.symbol_count();
     out.grammar.nonterminals.push_back(n.name);
@@ -30,10 +31,8 @@ bool load_language(Language &out, std::string &problem) {
   };
   for (int i = 0; i < grammar::kProductionCount; ++i) {
     const grammar::Production &p = grammar::kProductions[i];
-    if (p.number != i + 1) {
-      problem = "production " + std::to_string(i + 1) + " is listed as number " + std::to_string(p.number);
-      return false;
-    }
+    if (p.number != i + 1)
+      throw TableError("production " + std::to_string(i + 1) + " is listed as number " + std::to_string(p.number));
     Production prod{symbol(p.lhs), {}};
     for (int s : p.rhs) {
       if (s == grammar::END_OF_INPUT) break;
@@ -41,7 +40,7 @@ bool load_language(Language &out, std::string &problem) {
     }
     out.grammar.productions.push_back(prod);
   }
-  return true;
+  return out;
 }
 
 }  // namespace parsegen

@@ -15,7 +15,7 @@ struct Language {
   Symbol error_terminal = -1;
 };
 
-// False, with the reason in `problem`, when the table is malformed.
-bool load_language(Language &out, std::string &problem);
+// Throws TableError when the table is malformed.
+Language load_language();
 
 }  // namespace parsegen

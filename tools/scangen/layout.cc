@@ -1,5 +1,6 @@
-// Phase 6: the order of the states that lets the matcher's tight loop test
-// a state with one comparison.
+// Phases 6 and 7: the proof that no match backs up, and the order of the
+// states that lets the matcher's tight loop test a state with one
+// comparison.
 #include "tools/scangen/scangen.h"
 
 namespace scangen {

@@ -1,11 +1,11 @@
 // scangen OUTPUT: writes the scanner's tables, derived from lang/scan_rules.cc
 // and lang/char_classes.cc, to OUTPUT.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "lang/char_classes.h"
 #include "lang/scan_rules.h"
+#include "tools/common/write_generated.h"
 #include "tools/scangen/scangen.h"
 
 namespace {
@@ -100,10 +100,7 @@ int main(int argc, char **argv) {
     std::string text =
         scangen::emit_tables(dfa, classes, layout, outputs, quoted_body_rule(), reads_quote, separators);
 
-    std::ofstream out(argv[1], std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
+    if (!generators::write_generated(argv[1], text)) {
       std::perror(argv[1]);
       return 1;
     }

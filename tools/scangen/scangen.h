@@ -1,15 +1,16 @@
 // scangen: derives the scanner's automaton from the rule and class tables.
 //
-// Phases, each a function below:
-//   parse_pattern   pattern text -> regular expression tree
-//   build_nfa       rules -> one NFA with an entry per start state
-//   build_classes   class table -> byte-to-class map; check_classes proves
-//                   the rules never tell two bytes of one class apart
-//   build_dfa       subset construction from every start state's entry
-//   minimise_dfa    merges states no input can tell apart
-//   check_backing_up proves the matcher never has to back up
-//   lay_out         numbers the states for the matcher's tight loop
-//   emit_tables     writes the C++ header the scanner includes
+// Phases, each a function, in the order the generator runs them:
+//   parse_pattern     pattern text -> regular expression tree
+//   build_nfa         rules -> one NFA with an entry per start state
+//   build_classes     class table -> byte-to-class map; check_classes proves
+//                     the rules never tell two bytes of one class apart
+//   build_dfa         subset construction from every start state's entry
+//   minimise_dfa      merges states no input can tell apart
+//   check_backing_up  proves the matcher never has to back up
+//   lay_out           numbers the states for the matcher's tight loop
+//   find_separators   the bytes the scanner may drop before a match
+//   emit_tables       writes the C++ header the scanner includes
 #pragma once
 
 #include <array>
