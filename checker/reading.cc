@@ -135,7 +135,7 @@ void checker_reduced(int production, TextSpan span) {
 // The effects' notices say nothing about problems.
 void no_notice(const char *) {}
 
-const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checker_reduced};
+const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checker_reduced, true};
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;

@@ -50,6 +50,25 @@ int token_of(int terminal) {
   return -1;
 }
 
+// Whether the lookahead, met by the state's default reduction, would be
+// shifted or accepted after the reductions it sets off, which are tried on
+// a copy of the stack.  The states passed are noted as the lookahead's.
+bool taken_after_reductions(const int *states, int top, int terminal) {
+  int tried[kStackSize];
+  for (int i = 0; i <= top; ++i) tried[i] = states[i];
+  for (;;) {
+    const int state = tried[top];
+    note_state(state);
+    const int cell = kReduceAtOnce[state] != 0 ? -kReduceAtOnce[state] : kAction[state][terminal];
+    if (cell > 0) return true;
+    if (cell == 0) return false;
+    const Reduction r = kReduction[-cell];
+    top -= r.length;
+    const int next = kGoto[tried[top]][r.lhs];
+    tried[++top] = next;
+  }
+}
+
 }  // namespace
 
 Reducing current_reduction() { return reducing; }
@@ -96,6 +115,10 @@ int parse(const ReadPolicy &policy) {
     if (action == 0) {
       if (lookahead == kNoLookahead) lookahead = terminal_of(yylex());
       action = kAction[state][lookahead];
+      // A policy that reads on meets the error here, in the block it is in.
+      if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&
+          !taken_after_reductions(states, top, lookahead))
+        action = 0;
     }
 
     if (action > 0) {

@@ -23,7 +23,7 @@ void print_notice(const char *text) { std::fputs(text, stdout); }
 
 }  // namespace
 
-const ReadPolicy kConverterPolicy = {converter_report, print_notice, nullptr, nullptr};
+const ReadPolicy kConverterPolicy = {converter_report, print_notice, nullptr, nullptr, false};
 const ReadPolicy *read_policy = &kConverterPolicy;
 
 void print_read_problem(const char *message) {

@@ -1,0 +1,126 @@
+// The driver under a policy that reads on: after a syntax error it goes on
+// at the next token a state on its stack takes, reports one error for one
+// misplaced token, and tells each reduction with its span.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lang/lexmod.h"
+#include "lang/reporting.h"
+#include "model/sim_config.h"
+#include "tests/parser/token_feed.h"
+#include "tests/support/record.h"
+
+namespace {
+
+using Tokens = std::vector<FedToken>;
+
+struct Report {
+  ReadProblem problem;
+  int token;  // the index of the token read last when it was made
+  bool operator==(const Report &) const = default;
+};
+std::vector<Report> reports;
+std::vector<std::pair<int, TextSpan>> reductions;
+
+bool read_on(ReadProblem problem, const char *) {
+  reports.push_back({problem, tokens_read() - 1});
+  return true;
+}
+void quiet(const char *) {}
+// A token's span is its index in the feed.
+TextSpan index_span() { return {tokens_read() - 1, tokens_read()}; }
+void keep_reduction(int production, TextSpan span) { reductions.emplace_back(production, span); }
+
+const ReadPolicy kReadOn = {read_on, quiet, index_span, keep_reduction, true};
+
+class Recovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fresh_record(config);
+    reports.clear();
+    reductions.clear();
+    read_policy = &kReadOn;
+  }
+  void TearDown() override { read_policy = &kConverterPolicy; }
+  int parse(Tokens tokens) {
+    feed(std::move(tokens));
+    return yyparse();
+  }
+  SimConfig config;
+};
+
+constexpr ReadProblem kSyntax = ReadProblem::syntax_error;
+
+TEST_F(Recovery, OneReportPerMisplacedTokenAndTheNextStatementRead) {
+  struct Case {
+    const char *name;
+    Tokens tokens;
+    std::vector<Report> reports;
+    int seed;  // the record's seed after the parse: the statement after the errors took effect
+  };
+  const Case cases[] = {
+      {"unit_after_number", {tok(FREQ), str("100MHz"), tok(SEED), integer(5)}, {{kSyntax, 1}}, 5},
+      {"tokens_up_to_the_keyword_dropped",
+       {tok(NPHOTONS), real(1e6, "1e6"), str("a"), str("b"), tok(SEED), integer(5)}, {{kSyntax, 1}}, 5},
+      {"the token at fault deleted", {tok(NPHOTONS), real(1e6, "1e6"), integer(2), tok(SEED), integer(5)},
+       {{kSyntax, 1}}, 5},
+      {"keyword_in_place_of_a_value", {tok(NPHOTONS), tok(SEED), integer(5)}, {{kSyntax, 1}}, 5},
+      {"errors_in_two_statements",
+       {tok(SEED), str("x"), tok(FREQ), str("y"), tok(SEED), integer(5)}, {{kSyntax, 1}, {kSyntax, 3}}, 5},
+      {"stray_closing_brace", {tok('}'), tok(SEED), integer(5)}, {{kSyntax, 0}}, 5},
+      {"end_of_input_in_a_statement", {tok(SEED), integer(5), tok(SEED)}, {{kSyntax, 2}}, 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    EXPECT_EQ(parse(c.tokens), 1) << "a recovered parse does not count as read";
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(config.seed, c.seed);
+  }
+}
+
+TEST_F(Recovery, InsideABlockTheBlockGoesOn) {
+  const Tokens tokens = {tok(TISSUE), tok('{'), tok(MUS), integer(10), str("q"), integer(1), tok(MUA), integer(1),
+                         tok(G), integer(0), tok(INDEX), integer(1), tok('}')};
+  EXPECT_EQ(parse(tokens), 1);
+  EXPECT_EQ(reports, (std::vector<Report>{{kSyntax, 4}}));
+  EXPECT_EQ(config.ntissue, 1);
+  EXPECT_EQ(config.mus[1], 10.0);
+}
+
+TEST_F(Recovery, RefusalsReadOnAndTheParseStillCounts) {
+  // A source without position, then a tissue type without g: both refused,
+  // and the statement after them still read.
+  const Tokens tokens = {tok(SOURCE), tok('{'), tok(RADIUS), integer(1), tok('}'), tok(TISSUE), tok('{'), tok(MUS),
+                         integer(1), tok(MUA), integer(1), tok(INDEX), integer(1), tok('}'), tok(SEED), integer(5)};
+  EXPECT_EQ(parse(tokens), 0);
+  EXPECT_EQ(reports, (std::vector<Report>{{ReadProblem::rejected, 4}, {ReadProblem::incomplete_tissue, 13}}));
+  EXPECT_EQ(config.nsrc, 0);
+  EXPECT_EQ(config.ntissue, 0);
+  EXPECT_EQ(config.seed, 5);
+}
+
+TEST_F(Recovery, EachReductionWithTheSpanOfItsTokens) {
+  EXPECT_EQ(parse({tok(SEED), integer(5), tok(DETECTOR), tok('{'), tok(POS), tok('['), integer(1), integer(2),
+                   integer(3), tok(']'), tok(RADIUS), integer(1), tok('}')}),
+            0);
+  auto span_of = [](int production) {
+    for (const auto &[p, span] : reductions)
+      if (p == production) return span;
+    return TextSpan{-2, -2};
+  };
+  const struct {
+    int production;
+    long long begin, end;
+  } expected[] = {{10, 0, 2}, {37, 2, 4}, {51, 5, 10}, {49, 4, 10}, {47, 10, 12}, {39, 2, 13}};
+  for (const auto &e : expected) {
+    SCOPED_TRACE(e.production);
+    EXPECT_EQ(span_of(e.production).begin, e.begin);
+    EXPECT_EQ(span_of(e.production).end, e.end);
+  }
+  EXPECT_EQ(span_of(1).begin, -1) << "an empty production has no span";
+}
+
+}  // namespace
