@@ -63,7 +63,7 @@ bool parse_format(const char *value, Format &format) {
 }
 
 // Each code of a comma-separated list; false at the first unknown one.
-bool parse_ignored(const std::string &list, std::set<std::string> &ignored, std::string &unknown) {
+bool parse_ignored(const std::string &list, std::set<std::string, std::less<>> &ignored, std::string &unknown) {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());

@@ -6,13 +6,18 @@
 
 long Collector::add(Code code, long long begin, long long end, std::string message, std::string hint) {
   const CodeInfo &info = code_info(code);
-  if (options_->ignored.count(info.name) != 0) return -1;
+  // Looked up without a string made: a file may bring millions.
+  if (options_->ignored.find(std::string_view(info.name)) != options_->ignored.end()) return -1;
   Severity severity = info.severity;
   if (severity == Severity::warning && options_->warnings_are_errors) severity = Severity::error;
   if (severity == Severity::error) ++errors_;
   if (kept_.size() >= options_->limit) {
     ++left_out_;
-    ++left_out_by_code_[info.name];
+    auto counted = left_out_by_code_.find(std::string_view(info.name));
+    if (counted == left_out_by_code_.end())
+      left_out_by_code_.emplace(info.name, 1);
+    else
+      ++counted->second;
     return -1;
   }
   kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint)});

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/codes.h"
@@ -13,7 +15,7 @@
 
 struct ReportOptions {
   bool warnings_are_errors = false;  // -W error
-  std::set<std::string> ignored;     // --ignore: codes not shown
+  std::set<std::string, std::less<>> ignored;  // --ignore: codes not shown
   std::size_t limit = 1000;          // diagnostics kept per file
 };
 
@@ -34,7 +36,7 @@ class Collector {
   void sort();
   // Beyond the limit: how many were left out, by code.
   std::size_t left_out() const { return left_out_; }
-  const std::map<std::string, std::size_t> &left_out_by_code() const { return left_out_by_code_; }
+  const std::map<std::string, std::size_t, std::less<>> &left_out_by_code() const { return left_out_by_code_; }
   // Whether an error was collected (shown or left out).
   bool has_error() const { return errors_ > 0; }
 
@@ -42,6 +44,6 @@ class Collector {
   const ReportOptions *options_;
   std::vector<Diagnostic> kept_;
   std::size_t left_out_ = 0;
-  std::map<std::string, std::size_t> left_out_by_code_;
+  std::map<std::string, std::size_t, std::less<>> left_out_by_code_;
   std::size_t errors_ = 0;
 };

@@ -1,6 +1,7 @@
 // The parse driver: a table-driven LALR(1) automaton over the tables that
 // tools/parsegen derives from lang/grammar.h.
 #include "lang/actions.h"
+#include "lang/grammar.h"
 #include "lang/lexmod.h"
 #include "lang/parse_tables.h"
 #include "lang/reporting.h"
@@ -43,12 +44,22 @@ void note_state(int state) {
   if (trail_length < kTrailRoom) trail[trail_length++] = state;
 }
 
-// The token code of a terminal: the first code that maps to it.
+// The token code of a terminal: the grammar lists the terminals in the
+// order the tables number them.
 int token_of(int terminal) {
-  for (int code = 0; code <= kMaxTokenCode; ++code)
-    if (terminal_of(code) == terminal) return code;
-  return -1;
+  return terminal >= 0 && terminal < kTerminalCount ? grammar::kTerminals[terminal].code : -1;
 }
+
+constexpr bool terminals_in_grammar_order() {
+  for (int t = 0; t < kTerminalCount; ++t) {
+    const int code = grammar::kTerminals[t].code;
+    if (t != kErrorTerminal && (code > kMaxTokenCode || kTerminalOfToken[code] != t)) return false;
+  }
+  return true;
+}
+static_assert(sizeof grammar::kTerminals / sizeof grammar::kTerminals[0] == kTerminalCount &&
+                  terminals_in_grammar_order(),
+              "the tables number the terminals in the grammar's order");
 
 // Whether the lookahead, met by the state's default reduction, would be
 // shifted or accepted after the reductions it sets off, which are tried on
