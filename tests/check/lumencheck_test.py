@@ -260,6 +260,9 @@ class CommandLine(unittest.TestCase):
             (["--ignore", "stray-character", "a.cfg"], 0, [], ""),
             (["--ignore=syntax-error,validation-skipped", "bad.cfg"], 0, [], ""),
             (["missing.cfg", "bad.cfg"], 2, ["unreadable-file", "syntax-error", "validation-skipped"], ""),
+            # A read failure inside the scanner (the kernel refuses to read
+            # this regular file) ends the run after what was found.
+            (["/proc/self/mem", "bad.cfg"], 2, ["scanner-failure"], ""),
             ([], 2, [], "no configuration file"),
             (["--frobnicate", "a.cfg"], 2, [], "unknown option '--frobnicate'"),
             (["--format=xml", "a.cfg"], 2, [], "unknown format 'xml'"),
