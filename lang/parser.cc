@@ -127,9 +127,11 @@ int parse(const ReadPolicy &policy) {
       if (lookahead == kNoLookahead) lookahead = terminal_of(yylex());
       action = kAction[state][lookahead];
       // A policy that reads on meets the error here, in the block it is in.
-      if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&
-          !taken_after_reductions(states, top, lookahead))
-        action = 0;
+      if constexpr (positions) {
+        if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&
+            !taken_after_reductions(states, top, lookahead))
+          action = 0;
+      }
     }
 
     if (action > 0) {

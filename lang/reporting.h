@@ -45,10 +45,10 @@ struct ReadPolicy {
   // and the span from its first token to its last (-1, -1 when empty);
   // may be null.  Needs token_span.
   void (*reduced)(int production, TextSpan span);
-  // Whether report() reads on after syntax errors.  The driver then finds
-  // an error before the default reductions that a token with no action of
-  // its own would set off (they would close the block the recovery goes
-  // on in).
+  // Whether report() reads on after syntax errors.  With token_span set,
+  // the driver then finds an error before the default reductions that a
+  // token with no action of its own would set off (they would close the
+  // block the recovery goes on in).
   bool recovers;
 };
 
