@@ -5,9 +5,10 @@ it fails, and where lumenprep names a line ("Error on line N", counted from
 0 and across the files of a run), lumencheck's first error in that file is
 on that line counted from 1 within the file.
 
-Checked on every test case with configuration files and on generated files.
+Checked on every test case with configuration files and on generated files;
+every JSON line lumencheck writes on the way is validated against the schema.
 
-Usage: equivalence_test.py LUMENPREP LUMENCHECK CASES_DIR
+Usage: equivalence_test.py LUMENPREP LUMENCHECK CASES_DIR SCHEMA
 """
 import json
 import os
@@ -19,7 +20,11 @@ import sys
 import tempfile
 import unittest
 
-LUMENPREP, LUMENCHECK, CASES = (os.path.abspath(a) for a in sys.argv[1:4])
+import jsonschema
+
+LUMENPREP, LUMENCHECK, CASES, SCHEMA = (os.path.abspath(a) for a in sys.argv[1:5])
+with open(SCHEMA) as f:
+    VALIDATOR = jsonschema.Draft202012Validator(json.load(f))
 LINE = re.compile(rb"Error on line (\d+) near text")
 
 
@@ -58,6 +63,7 @@ def first_errors(files, cwd):
     first = {}
     for line in p.stdout.decode().splitlines():
         d = json.loads(line)
+        VALIDATOR.validate(d)
         if d["severity"] == "error" and d["file"] not in first:
             first[d["file"]] = d["line"] or 0
     return [first.get(f) for f in files], p.returncode
