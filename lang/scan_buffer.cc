@@ -60,9 +60,9 @@ void yy_load_buffer_state(void) {
   ScanBuffer *b = yy_current_buffer;
   if (b == nullptr) return;
   yy_n_chars = b->n_chars;
-  yytext = yy_c_buf_p = b->cursor;
+  yytext = b->cursor;
+  set_position(b->cursor);
   yyin = b->stream;
-  yy_hold_char = *yy_c_buf_p;
 }
 
 void yy_flush_buffer(ScanBuffer *b) {

@@ -18,19 +18,6 @@ struct Taken {
   ScanEnd how;
 };
 
-// Counts n newlines; linenumber stops at INT_MAX.
-static inline void count_newlines(unsigned n) {
-  const long long lines = static_cast<long long>(linenumber) + n;
-  linenumber = lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
-}
-
-// Makes cp the scan position; its character is held, for the NUL that may
-// end a token there.
-static inline void set_position(char *cp) {
-  yy_c_buf_p = cp;
-  yy_hold_char = *cp;
-}
-
 // Whether the token at cp, in IN_QUOTE, lies on the line the IN_QUOTE
 // strategy noted and no quote follows on it: then up to the newline
 // IN_QUOTE matches exactly as INITIAL does.

@@ -59,6 +59,19 @@ extern ScanLine scan_line;
 // input was taken up (yy_load_buffer_state).
 extern bool scan_c_point;
 
+// Counts n newlines; linenumber stops at INT_MAX.
+static inline void count_newlines(unsigned n) {
+  const long long lines = static_cast<long long>(linenumber) + n;
+  linenumber = lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
+}
+
+// Makes cp the scan position; its character is held, for the NUL that may
+// end a token there.
+static inline void set_position(char *cp) {
+  yy_c_buf_p = cp;
+  yy_hold_char = *cp;
+}
+
 [[noreturn]] void yy_fatal_error(const char *message);
 void *yy_flex_alloc(size_t size);
 void *yy_flex_realloc(void *p, size_t size);
