@@ -13,6 +13,7 @@
 namespace {
 
 bool has(const std::vector<int> &set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
+bool has(std::initializer_list<int> set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
 
 bool has_all(const std::vector<int> &set, std::initializer_list<int> tokens) {
   return std::all_of(tokens.begin(), tokens.end(), [&](int t) { return has(set, t); });
@@ -162,6 +163,17 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
       r.hint = unit_hint(keyword, n);
       return r;
     }
+  }
+  // A keyword of another place: a property outside its block, a flag
+  // without set_flag.
+  if (has(e.expected, TISSUE)) {
+    const char *word = keyword_name(e.found_token);
+    if (has(kTissueProperties, e.found_token))
+      r.hint = quoted(word) + " is a tissue property: it belongs inside `tissue { ... }`";
+    else if (has(kProbeProperties, e.found_token))
+      r.hint = quoted(word) + " is a probe property: it belongs inside `source { ... }` or `detector { ... }`";
+    else if (has(kFlagNames, e.found_token))
+      r.hint = quoted(word) + " is a flag: write `set_flag " + word + " 1` (or 0)";
   }
   if (e.found_token == STRING && wants_keyword(e.expected)) {
     const std::string near = nearest_spelling(e.found_text, e.expected);

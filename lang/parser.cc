@@ -31,6 +31,12 @@ bool has_own_action(int state, int terminal) {
   return cell != 0 && cell != kAction[state][kNoTerminal];
 }
 
+// Whether the state stands between statements (config) or between a
+// block's properties: it takes a statement's keyword or `}`.
+bool between_items(int state) {
+  return has_own_action(state, kTerminalOfToken[NPHOTONS]) || has_own_action(state, kTerminalOfToken['}']);
+}
+
 // Under a policy with positions: the reduction whose effect runs, the
 // lookahead at fault at the last syntax error, and the states the
 // lookahead passed through since the last shift (what it could have been).
@@ -169,12 +175,14 @@ int parse(const ReadPolicy &policy) {
         // The policy reads on: drop tokens up to one that a state on the
         // stack takes, and go on from the topmost such state.  The token at
         // fault is dropped when nothing was shifted since the last recovery.
+        // The scanner's line count tells where a line begins.
         recovered = true;
         if (recovering) {
           if (lookahead == kEndTerminal) return 1;
           lookahead = terminal_of(yylex());
         }
         recovering = true;
+        const int error_line = linenumber;
         for (;;) {
           int depth = top;
           while (depth >= 0 && !has_own_action(states[depth], lookahead)) --depth;
@@ -184,6 +192,13 @@ int parse(const ReadPolicy &policy) {
           }
           if (lookahead == kEndTerminal) return 1;
           lookahead = terminal_of(yylex());
+          // A line of its own is judged afresh, from the statement or block
+          // the error was in: one error per line at most, none lost.
+          if (linenumber != error_line) {
+            while (top > 0 && !between_items(states[top])) --top;
+            recovering = false;
+            break;
+          }
         }
         state = states[top];
         if constexpr (positions) trail_length = 0;

@@ -39,6 +39,7 @@ class Recovery : public ::testing::Test {
  protected:
   void SetUp() override {
     fresh_record(config);
+    linenumber = 0;
     reports.clear();
     reductions.clear();
     read_policy = &kReadOn;
@@ -71,6 +72,14 @@ TEST_F(Recovery, OneReportPerMisplacedTokenAndTheNextStatementRead) {
        {tok(SEED), str("x"), tok(FREQ), str("y"), tok(SEED), integer(5)}, {{kSyntax, 1}, {kSyntax, 3}}, 5},
       {"stray_closing_brace", {tok('}'), tok(SEED), integer(5)}, {{kSyntax, 0}}, 5},
       {"end_of_input_in_a_statement", {tok(SEED), integer(5), tok(SEED)}, {{kSyntax, 2}}, 5},
+      // One error per line at most, none lost: the misplaced statement on
+      // the next line is reported too, from the statement level.
+      {"each_line_judged_afresh",
+       {tok(NPHOTONS, 1), str("x", 1), tok(POS, 2), tok('[', 2), integer(1, 2), tok(']', 2), tok(SEED, 3),
+        integer(5, 3)},
+       {{kSyntax, 1}, {kSyntax, 2}}, 5},
+      {"rest_of_the_line_dropped_in_silence",
+       {tok(MIRROR, 1), integer(1, 1), tok(POS, 1), tok(SEED, 2), integer(5, 2)}, {{kSyntax, 0}}, 5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
