@@ -34,7 +34,7 @@ bool has_own_action(int state, int terminal) {
 // Whether the state stands between statements (config) or between a
 // block's properties: it takes a statement's keyword or `}`.
 bool between_items(int state) {
-  return has_own_action(state, kTerminalOfToken[NPHOTONS]) || has_own_action(state, kTerminalOfToken['}']);
+  return has_own_action(state, terminal_of(NPHOTONS)) || has_own_action(state, terminal_of('}'));
 }
 
 // Under a policy with positions: the reduction whose effect runs, the
