@@ -132,7 +132,7 @@ Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
     case 50: cur_probe.dir = take_vector(rhs[1].vec); break;
     case 51: {
       double *rvec = vector_triple;
-      assert(rvec != NULL);
+      assert(rvec != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; rvec is an array's address
       rvec[0] = rhs[1].dval;
       rvec[1] = rhs[2].dval;
       rvec[2] = rhs[3].dval;

@@ -32,7 +32,8 @@ static long long scan_origin = 0;
 void (*scan_fatal_hook)(const char *message) = nullptr;
 
 long long scan_token_offset() {
-  if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;
+  // yytext is set wherever a buffer becomes current: only the first test can hold.
+  if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;  // GCOVR_EXCL_BR_LINE: see above
   return scan_origin + (yytext - yy_current_buffer->chars);
 }
 
@@ -163,7 +164,7 @@ ScanBuffer *yy_scan_bytes(const char *bytes, int length) {
   copy[length] = 0;
   copy[static_cast<size_t>(length) + 1] = 0;
   ScanBuffer *b = yy_scan_buffer(copy, static_cast<unsigned>(size));
-  if (b == nullptr) yy_fatal_error("bad buffer in yy_scan_bytes()");
+  if (b == nullptr) yy_fatal_error("bad buffer in yy_scan_bytes()");  // GCOVR_EXCL_BR_LINE: the copy has its end marks and an int's length
   b->owns_chars = 1;
   return b;
 }

@@ -51,7 +51,7 @@ int end_of_input(char *token_start) {
 [[gnu::cold, gnu::noinline]] void set_up() {
   if (yy_init) {
     yy_init = 0;
-    if (yy_start == 0) yy_start = start_code(SCAN_INITIAL);
+    if (yy_start == 0) yy_start = start_code(SCAN_INITIAL);  // GCOVR_EXCL_BR_LINE: only yylex sets a start condition, and this is its first call
     if (yyin == nullptr) yyin = stdin;
     if (yyout == nullptr) yyout = stdout;
     if (yy_current_buffer == nullptr) scan_make_own_buffer(yyin);

@@ -12,6 +12,7 @@
 #include "checker/syntax_messages.h"
 #include "checker/units.h"
 #include "lang/lexmod.h"
+#include "lang/scan_module.h"
 #include "lang/scan_position.h"
 
 namespace {
@@ -37,6 +38,27 @@ TEST(TokenOffsets, EveryTokenAtItsStreamOffsetAcrossRefills) {
   EXPECT_EQ(n, offsets.size());
   EXPECT_EQ(scan_token_offset(), static_cast<long long>(text.size())) << "the end of the input";
   std::fclose(fp);
+}
+
+TEST(TokenOffsets, WithNoCurrentBufferTheOffsetReadsNone) {
+  FILE *fp = fmemopen(const_cast<char *>("ab cd"), 5, "r");
+  ASSERT_NE(fp, nullptr);
+  yyrestart(fp);
+  ASSERT_NE(yylex(), 0);
+  yy_delete_buffer(yy_current_buffer);
+  EXPECT_EQ(scan_token_offset(), 0);  // the stream's origin; the freed buffer is not read
+  std::fclose(fp);
+}
+
+// lumencheck's hook hears a scanner failure before it is printed and the
+// process ends.
+TEST(ScannerFailure, TheHookHearsTheMessageFirst) {
+  EXPECT_EXIT(
+      {
+        scan_fatal_hook = [](const char *message) { std::fprintf(stderr, "hook: %s\n", message); };
+        yy_scan_bytes("", -1);
+      },
+      testing::ExitedWithCode(2), "^hook: bad buffer in yy_scan_bytes\\(\\)\nbad buffer in yy_scan_bytes\\(\\)\n$");
 }
 
 TEST(SourceText, PlacesCountFromOne) {

@@ -35,7 +35,10 @@ int main(int argc, char **argv) {
     perror(argv[1]);
     return 2;
   }
+  /* A stream the program chose before the first call stays its own. */
+  yyout = stderr;
   result = parsefile(f);
   fclose(f);
+  if (yyout != stderr) return 3;
   return result;
 }

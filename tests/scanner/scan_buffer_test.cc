@@ -2,6 +2,7 @@
 // memory buffers, and the fatal errors (each in a child process).
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,16 @@ TEST(MemoryBuffer, RefusesMemoryWithoutTwoEndMarks) {
   EXPECT_EQ(yy_scan_buffer(nullptr, 4), nullptr);
 }
 
+// Memory whose length an int cannot hold (a sparse mapping, so that the
+// end marks are there without the gigabytes being touched).
+TEST(MemoryBuffer, RefusesMemoryBeyondTheIntRange) {
+  const size_t size = static_cast<size_t>(INT_MAX) + 3;
+  void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  EXPECT_EQ(yy_scan_buffer(static_cast<char *>(memory), static_cast<unsigned>(size)), nullptr);
+  munmap(memory, size);
+}
+
 TEST(MemoryBuffer, ScansCallerMemoryInPlace) {
   reset_scanner();
   char memory[] = "dx 2\0\0";
@@ -185,6 +196,30 @@ TEST(Switching, EachBufferResumesWhereItWasLeft) {
   EXPECT_EQ(scan_to_end(), (Tokens{"STRING(b)=b@0", "STRING(c)=c@0"}));
   yy_delete_buffer(one);
   yy_delete_buffer(two);
+}
+
+TEST(Switching, ToTheCurrentBufferChangesNothing) {
+  reset_scanner();
+  ScanBuffer *b = yy_scan_string("a b c");
+  EXPECT_EQ(describe_token(yylex()), "STRING(a)=a@0");
+  yy_switch_to_buffer(b);
+  EXPECT_EQ(scan_to_end(), (Tokens{"STRING(b)=b@0", "STRING(c)=c@0"}));
+  yy_delete_buffer(b);
+}
+
+// As a lex scanner's: no buffer is nothing to flush, initialise, load or
+// delete, and yylex goes on with yyin.
+TEST(Switching, WithoutABufferTheCallsDoNothing) {
+  reset_scanner();
+  yy_delete_buffer(yy_scan_string("a"));
+  yy_flush_buffer(nullptr);
+  yy_init_buffer(nullptr, stdin);
+  yy_load_buffer_state();
+  yy_delete_buffer(nullptr);
+  FILE *f = file_with("mus");
+  yyin = f;
+  EXPECT_EQ(scan_to_end(), (Tokens{"MUS(mus)@0"}));
+  std::fclose(f);
 }
 
 TEST(Switching, AfterTheCurrentBufferIsDeletedYylexReadsYyin) {
@@ -328,6 +363,21 @@ TEST(Fatal, EachFailureEndsWithItsMessageAndStatus2) {
     EXPECT_EQ(o.status, 2) << c.name;
     EXPECT_EQ(o.err, c.message) << c.name;
   }
+}
+
+// yyin left unset is standard input, after the current buffer was deleted
+// as at the first call.
+TEST(Switching, AfterTheCurrentBufferIsDeletedAnUnsetYyinIsStandardInput) {
+  Outcome o = in_child([] {
+    reset_scanner();
+    yy_delete_buffer(yy_scan_string("a"));
+    yyin = nullptr;
+    dup2(fileno(file_with("mus")), STDIN_FILENO);
+    const int token = yylex();
+    std::printf("%s %d", describe_token(token).c_str(), yyin == stdin);
+  });
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "MUS(mus)@0 1");
 }
 
 TEST(Fatal, OutputWrittenBeforeIsFlushed) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
+#include <string>
 
 #include "tests/scanner/scan_harness.h"
 
@@ -135,6 +137,14 @@ TEST(Lines, CountCarriesAcrossInputsAndReportsShowTheText) {
   EXPECT_EQ(scan_memory("a\nb\n"), (Tokens{"STRING(a)=a@0", "STRING(b)=b@1"}));
   EXPECT_EQ(scan_memory("@"), (Tokens{"error(@)@2"}));
   EXPECT_EQ(linenumber, 2);
+}
+
+TEST(Lines, CountStopsAtTheLargestInt) {
+  reset_scanner();
+  linenumber = INT_MAX - 1;
+  EXPECT_EQ(scan_memory("a\n\n\nb\n"), (Tokens{"STRING(a)=a@" + std::to_string(INT_MAX - 1), "STRING(b)=b@" + std::to_string(INT_MAX)}));
+  EXPECT_EQ(linenumber, INT_MAX);
+  linenumber = 0;
 }
 
 TEST(Quotes, UnclosedQuoteCarriesIntoTheNextInput) {
