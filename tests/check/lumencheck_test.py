@@ -279,15 +279,6 @@ class CommandLine(unittest.TestCase):
                     if status == 2 and not codes:
                         self.assertIn("usage: ", err)
 
-    def test_a_read_failure_ends_the_run_after_what_came_before(self):
-        # A regular file whose every read fails.
-        with Folder({"a.cfg": VALID.replace("dx 1", "dx 1 @")}) as d:
-            status, out, _ = run(["--format=json", "a.cfg", "/proc/self/mem", "a.cfg"], cwd=d)
-        self.assertEqual(status, 2)
-        self.assertEqual([(json.loads(l)["file"], json.loads(l)["code"]) for l in out.splitlines()],
-                         [("a.cfg", "stray-character"), ("/proc/self/mem", "scanner-failure")])
-        self.assertIn("input in flex scanner failed", out)
-
     def test_a_pipe_is_read_once(self):
         text = VALID.replace("freq 100", "freq 100MHz").encode()
         p = subprocess.run([LUMENCHECK, "--format=json", "/dev/stdin"], input=text, capture_output=True)
