@@ -1,12 +1,15 @@
 #include "checker/summary.h"
 
+#include <algorithm>
 #include <string>
 
 long long end_column(const SourceText &text, const Diagnostic &d) {
   const SourceText::Place begin = text.place(d.begin);
   const long long end = d.end > d.begin ? d.end : d.begin + 1;
   const SourceText::Place last = text.place(end - 1);
-  if (last.line != begin.line) return static_cast<long long>(text.line_text(begin.line).size()) + 2;
+  // A span that runs on to later lines ends with its first line here.
+  if (last.line != begin.line)
+    return std::max(static_cast<long long>(text.line_text(begin.line).size()) + 1, begin.column + 1);
   return last.column + 1;
 }
 
