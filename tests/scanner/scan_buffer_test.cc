@@ -233,6 +233,23 @@ TEST(Switching, AfterTheCurrentBufferIsDeletedYylexReadsYyin) {
   std::fclose(f);
 }
 
+// yyerror may delete the buffer it was called from: the scan goes on as the
+// next call would, through a new buffer on yyin, and never touches the old.
+TEST(Switching, AfterYyerrorDeletesTheCurrentBufferTheScanReadsYyin) {
+  reset_scanner();
+  static ScanBuffer *b;
+  static FILE *f;
+  b = yy_scan_string("a ! b");
+  f = file_with("mus");
+  after_report = [] {
+    yy_delete_buffer(b);
+    yyin = f;
+  };
+  EXPECT_EQ(scan_to_end(), (Tokens{"STRING(a)=a@0", "error(!)@0", "MUS(mus)@0"}));
+  after_report = nullptr;
+  std::fclose(f);
+}
+
 TEST(Flush, DropsTheBufferedText) {
   reset_scanner();
   FILE *f = file_with("a b c");

@@ -8,9 +8,12 @@ namespace {
 std::vector<std::string> reports;
 }  // namespace
 
+void (*after_report)() = nullptr;
+
 void yyerror(const char *message) {
   reports.push_back(std::string(message ? message : "") + "(" + escaped(yytext ? yytext : "") + ")@" +
                     std::to_string(linenumber));
+  if (after_report != nullptr) after_report();
 }
 
 int yyparse(void) {

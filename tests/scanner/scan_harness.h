@@ -17,6 +17,9 @@ std::string describe_token(int token);
 // Reports made through yyerror since the last take_reports().
 std::vector<std::string> take_reports();
 
+// Called by yyerror after it has recorded a report, when set.
+extern void (*after_report)();
+
 // Tokens (and reports, in order) up to the end of input.
 std::vector<std::string> scan_to_end();
 
