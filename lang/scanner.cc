@@ -19,8 +19,8 @@
 //
 // Two paths.  yylex's own loop, the fast one, drops the separators before a
 // match (yy_separator: blanks, newlines, commas, equals signs), counting
-// their newlines, and takes a match that ends within the tight loop; it
-// calls nothing there, so the compiler keeps it free of saved registers.
+// their newlines, and takes a match that ends within the tight loop,
+// calling nothing while it matches.
 // Whatever else comes - skip states, refills, NULs of the data, IN_QUOTE,
 // actions that return no token - goes on in the one slow loop, scan_slowly,
 // which takes one match at a time, exactly as the rules are written.
