@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/collector.h"
 #include "checker/edit_distance.h"
+#include "checker/file_notes.h"
+#include "checker/statement_places.h"
 #include "checker/source_text.h"
 #include "checker/spellings.h"
 #include "checker/syntax_messages.h"
@@ -14,6 +17,8 @@
 #include "lang/lexmod.h"
 #include "lang/scan_module.h"
 #include "lang/scan_position.h"
+#include "model/derive.h"
+#include "tests/support/record.h"
 
 namespace {
 
@@ -160,6 +165,47 @@ TEST(SyntaxMessages, ExpectedInWords) {
       {{STRING}, "a file name"},
   };
   for (const Case &c : cases) EXPECT_EQ(expected_in_words(c.expected), c.words);
+}
+
+// The plausibility thresholds, each at its edge: the edge itself passes.
+TEST(FileNotes, PlausibilityWarningsBeyondTheirThresholdsOnly) {
+  struct Case {
+    const char *name;
+    void (*edit)(SimConfig &);
+    std::vector<std::string> codes;
+  };
+  const Case cases[] = {
+      {"typical", [](SimConfig &) {}, {}},
+      {"gate_width_1us", [](SimConfig &c) { c.gate_width = 1e-6; c.ngates = 1; }, {}},
+      {"gate_width_above_1us", [](SimConfig &c) { c.gate_width = 1.1e-6; }, {"gate-width-unit"}},
+      {"gate_width_0.1ps", [](SimConfig &c) { c.gate_width = 1e-13; }, {}},
+      {"gate_width_below_0.1ps", [](SimConfig &c) { c.gate_width = 9e-14; }, {"gate-width-unit"}},
+      {"gates_end_at_1us", [](SimConfig &c) { c.ngates = 10000; }, {}},
+      {"gates_end_after_1us", [](SimConfig &c) { c.ngates = 10001; }, {"gated-time-unit"}},
+      {"late_start", [](SimConfig &c) { c.start_time = 2e-6; }, {"gated-time-unit"}},
+      {"voxel_10mm", [](SimConfig &c) { c.xstep = 10.0; }, {}},
+      {"voxel_above_10mm", [](SimConfig &c) { c.xstep = 10.5; }, {"voxel-size-unit"}},
+      {"voxel_10um", [](SimConfig &c) { c.xstep = 0.01; }, {}},
+      {"voxel_below_10um", [](SimConfig &c) { c.xstep = 0.009; }, {"voxel-size-unit"}},
+      {"absorption_equal_to_scattering", [](SimConfig &c) { c.mua[1] = c.mus[1]; }, {}},
+      {"absorption_above_scattering", [](SimConfig &c) { c.mua[1] = 2 * c.mus[1]; }, {"absorption-above-scattering"}},
+      {"nothing_to_simulate", [](SimConfig &c) { c.ntissue = 0; c.ndet = 0; c.nphotons = 0; },
+       {"no-tissue", "no-detector", "no-photons"}},
+  };
+  static SimConfig config;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    typical_record(config);
+    config.seg_file[0] = '\0';
+    c.edit(config);
+    derive_config();
+    const ReportOptions options;
+    Collector out(options);
+    note_file(config, "a.cfg", StatementPlaces(), out);
+    std::vector<std::string> codes;
+    for (const Diagnostic &d : out.kept()) codes.push_back(d.code);
+    EXPECT_EQ(codes, c.codes);
+  }
 }
 
 }  // namespace
