@@ -115,7 +115,9 @@ inline Taken ended(char *bp, char *cp, Row v) {
     yylval.dval = real_value(bp);
     return FLOAT;  // a constant: nothing to keep across the call
   }
-  switch (how.action) {
+  // Every end of the tables has an action, and a quoted body (an IN_QUOTE
+  // rule) never ends in the fast loop, which starts from the other states' rows.
+  switch (how.action) {  // GCOVR_EXCL_BR_LINE: see above
     case ACT_WORD:
       yylval.sval = yytext;
       return how.token;
@@ -228,7 +230,7 @@ Taken take_match(char *bp, char *cp, Row s) {
     const long long pending = cp - bp;
     const ScanRefillResult got = yy_get_next_buffer(bp, cp + 1);
     bp = got.token_start;
-    switch (got.result) {
+    switch (got.result) {  // GCOVR_EXCL_BR_LINE: the compiler's branch for a result outside the three
       case SCAN_CONTINUE:
         cp = bp + pending;
         s = r;
