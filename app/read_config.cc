@@ -10,11 +10,6 @@
 #include "model/check.h"
 #include "model/derive.h"
 
-namespace {
-constexpr int kParseFailed = 1;
-constexpr int kInvalid = 2;
-}  // namespace
-
 FILE *open_config_file(const char *name) {
   FILE *fp = open_text_file(name);
   if (fp == nullptr) {
@@ -29,9 +24,9 @@ int read_config(SimConfig *p, FILE *fp) {
   assert(fp != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert is a caller's mistake and aborts
   cur_config = p;
   init_config();
-  if (parsefile(fp) != 0) return kParseFailed;
+  if (parsefile(fp) != 0) return READ_PARSE_FAILED;
   derive_config();
-  return check_config() != 0 ? kInvalid : 0;
+  return check_config() != 0 ? READ_INVALID : 0;
 }
 
 const SimConfig *read_config_file(const char *name) {

@@ -11,9 +11,13 @@
 // "Can't open file \"<name>\"" on standard output, and returns nullptr.
 FILE *open_config_file(const char *name);
 
+// read_config's results besides 0 (complete and valid).
+inline constexpr int READ_PARSE_FAILED = 1;  // the parse did not reach its end
+inline constexpr int READ_INVALID = 2;       // validation failed
+
 // Installs the defaults in p, parses fp into it, derives the dependent
-// values and validates. Result: 0 when complete and valid, 2 when
-// validation failed, another non-zero value when the parse was aborted.
+// values and validates. Result: 0 when complete and valid, READ_INVALID
+// when validation failed, READ_PARSE_FAILED when the parse was aborted.
 int read_config(SimConfig *p, FILE *fp);
 
 // Opens the file `name` with open_config_file and reads it with

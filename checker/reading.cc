@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kParseFailed = 1;  // read_config: the parse did not reach its end
 constexpr int kProductionOfSegFile = 11;
 
 // The file being read: the policies' functions reach it through here.
@@ -240,7 +239,7 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
     const long long end = scan_token_offset();
     add(p.code, {end, end}, std::move(p.message), std::move(p.hint));
   }
-  if (result == kParseFailed || s.reading_errors > 0) {
+  if (result == READ_PARSE_FAILED || s.reading_errors > 0) {
     add(Code::validation_skipped, {-1, -1}, "the values were not validated, as the statements have errors",
         "fix the errors above and check again");
   } else {
