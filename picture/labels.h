@@ -39,7 +39,8 @@ struct PlacedLabel {
 // a label never overlaps an obstacle or an earlier label and stays inside
 // `region`. A leader line crosses no other leader line or label and passes
 // no other marker; no label sits on an earlier leader line. A label for
-// which no such place exists is left out.
+// which no such place exists is left out; those left out go first in a
+// further pass, and the pass that leaves out fewest is kept.
 std::vector<PlacedLabel> place_labels(const std::vector<LabelSpec> &specs, Point centre,
                                       const Box &region, Obstacles obstacles);
 
