@@ -90,9 +90,9 @@ double number(const Element &e, std::string_view name) {
   return std::strtod(v->c_str(), nullptr);
 }
 
-std::string text_of(const Element &e, std::string_view name) {
+std::string_view text_of(const Element &e, std::string_view name) {
   const std::string *v = e.attribute(name);
-  return v != nullptr ? *v : std::string();
+  return v != nullptr ? std::string_view(*v) : std::string_view();
 }
 
 double along(const Vec3 &p, const std::string &axis) {
@@ -122,18 +122,18 @@ void find_areas(const Element &root, std::vector<std::pair<std::string, Area>> &
       require(clip.tag == "clipPath" && clip.children.size() == 1, "a clip path of one rectangle");
       const Element &r = clip.children[0];
       const double x = number(r, "x"), y = number(r, "y");
-      areas.push_back({text_of(clip, "id"), {x, y, x + number(r, "width"), y + number(r, "height")}});
+      areas.push_back({std::string(text_of(clip, "id")), {x, y, x + number(r, "width"), y + number(r, "height")}});
     }
   }
 }
 
 // Labels name drawn probes, each at most once; a leader line belongs to a label.
 void check_labels(const Element &view, std::vector<std::string> probe_names) {
-  const std::string name = text_of(view, "data-view");
+  const std::string name(text_of(view, "data-view"));
   std::vector<std::string> labelled, labels, leaders;
   for (const Element &c : view.children) {
-    const std::string kind = text_of(c, "data-kind");
-    const std::string all = text_of(c, "data-for");
+    const std::string_view kind = text_of(c, "data-kind");
+    const std::string all(text_of(c, "data-for"));
     if (kind == "leader") leaders.push_back(all);
     if (kind != "label") continue;
     labels.push_back(all);
@@ -155,8 +155,8 @@ void check_labels(const Element &view, std::vector<std::string> probe_names) {
 }
 
 void check_view(const Element &view, const SimConfig &c, const Area &area) {
-  const std::string name = text_of(view, "data-view");
-  const std::string h = text_of(view, "data-h"), v = text_of(view, "data-v");
+  const std::string name(text_of(view, "data-view"));
+  const std::string h(text_of(view, "data-h")), v(text_of(view, "data-v"));
   const double px0 = number(view, "data-px0"), py0 = number(view, "data-py0");
   const double scale = number(view, "data-scale");
   require(std::isfinite(px0) && std::isfinite(py0) && scale > 0 && std::isfinite(scale),
@@ -167,7 +167,7 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
   int next[2] = {0, 0};  // detectors, sources
   std::vector<std::string> probe_names;
   for (const Element &e : view.children) {
-    const std::string kind = text_of(e, "data-kind");
+    const std::string kind(text_of(e, "data-kind"));
     if (kind == "volume" && text_of(e, "data-nominal") == "0") {
       require(number(e, "data-h-extent") == extent_of(h) && number(e, "data-v-extent") == extent_of(v),
               name + ": the volume's extent");
@@ -194,7 +194,7 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
     const Element *marker = nullptr;
     for (const Element &m : e.children)
       if (text_of(m, "data-role") == "marker") marker = &m;
-    const std::string shown = text_of(e, "data-shown");
+    const std::string_view shown = text_of(e, "data-shown");
     const double u = along(pos, h), w = along(pos, v);
     if (std::isnan(u) || std::isnan(w)) {
       require(shown == "none" && marker == nullptr, what + ": drawn without a position");
@@ -243,7 +243,7 @@ void check_picture(const std::string &svg, const SimConfig &config) {
   for (const Element &view : root.children) {
     if (view.attribute("data-view") == nullptr) continue;
     ++views;
-    const std::string clip = "clip-" + text_of(view, "data-view");
+    const std::string clip = "clip-" + std::string(text_of(view, "data-view"));
     const auto area = std::find_if(areas.begin(), areas.end(),
                                    [&](const auto &a) { return a.first == clip; });
     require(area != areas.end(), clip + " missing");

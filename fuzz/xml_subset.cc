@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::size_t kMaxDepth = 64;  // far deeper than any picture
+constexpr std::size_t kAttributesExpected = 10;  // most elements have fewer: one allocation
 
 bool is_xml_char(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
@@ -156,6 +157,7 @@ class Reader {
     if (peek() != '<') return fail("'<' expected");
     ++at_;
     if (!name(e.tag)) return false;
+    e.attributes.reserve(kAttributesExpected);
     for (;;) {
       const std::size_t before = at_;
       skip_blanks();
