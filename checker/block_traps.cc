@@ -2,20 +2,16 @@
 
 #include <string>
 
+#include "checker/productions.h"
+
 namespace {
 
-// Productions of the blocks.
-constexpr int kTissueOpened = 34, kTissueProperty = 35, kTissueClosed = 36;
-constexpr int kDetectorOpened = 37, kDetectorProperty = 38, kDetectorClosed = 39;
-constexpr int kSourceOpened = 40, kSourceProperty = 41, kSourceClosed = 42;
-constexpr int kStatementAdded = 2;  // config: config statement
-constexpr int kStatementOfTissue = 6, kStatementOfSource = 7, kStatementOfDetector = 8;
-constexpr int kFirstProperty = 43, kLastProperty = 50;
+using namespace production;
 
 const char *kPropertyNames[] = {"mus", "mua", "g", "n", "rad", "na", "pos", "dir"};
 
 const char *block_name(int opened) {
-  return opened == kTissueOpened ? "tissue" : opened == kSourceOpened ? "source" : "detector";
+  return opened == tissue_opened ? "tissue" : opened == source_opened ? "source" : "detector";
 }
 
 std::string quoted(const char *word) { return std::string("`") + word + "`"; }
@@ -34,21 +30,21 @@ void BlockTraps::finish() {
 }
 
 void BlockTraps::reduced(int production, TextSpan span) {
-  if (unclosed_pending_ && production != kStatementAdded) report_unclosed();
+  if (unclosed_pending_ && production != statement_added) report_unclosed();
   switch (production) {
-    case kTissueOpened:
-    case kDetectorOpened:
-    case kSourceOpened:
+    case tissue_opened:
+    case detector_opened:
+    case source_opened:
       open_ = Block{production, span, 0, 0u, false, false};
       return;
-    case kTissueProperty:
-    case kDetectorProperty:
-    case kSourceProperty: {
+    case tissue_property:
+    case detector_property:
+    case source_property: {
       const int property = last_property_;
       last_property_ = 0;
       if (property == 0) return;
-      const char *name = kPropertyNames[property - kFirstProperty];
-      const unsigned bit = 1u << (property - kFirstProperty);
+      const char *name = kPropertyNames[property - first_property];
+      const unsigned bit = 1u << (property - first_property);
       if (open_.closings > 0) {
         if (open_.reopened) return;
         open_.reopened = true;
@@ -65,9 +61,9 @@ void BlockTraps::reduced(int production, TextSpan span) {
       open_.properties |= bit;
       return;
     }
-    case kTissueClosed:
-    case kDetectorClosed:
-    case kSourceClosed:
+    case tissue_closed:
+    case detector_closed:
+    case source_closed:
       if (++open_.closings >= 2 && !open_.reopened) {
         open_.reopened = true;
         out_->add(Code::block_reopened, span.end - 1, span.end,
@@ -75,9 +71,9 @@ void BlockTraps::reduced(int production, TextSpan span) {
                   "remove it, or open a new block with its own keyword and `{`");
       }
       return;
-    case kStatementOfTissue:
-    case kStatementOfSource:
-    case kStatementOfDetector:
+    case tissue_statement:
+    case source_statement:
+    case detector_statement:
       if (open_.kind != 0 && open_.closings == 0 && !open_.broken) {
         unclosed_pending_ = true;
         unclosed_ = open_;
@@ -85,7 +81,7 @@ void BlockTraps::reduced(int production, TextSpan span) {
       open_ = Block{};
       return;
     default:
-      if (production >= kFirstProperty && production <= kLastProperty) {
+      if (production >= first_property && production <= last_property) {
         last_property_ = production;
         last_property_span_ = span;
       }

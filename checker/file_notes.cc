@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "checker/productions.h"
 #include "checker/validation_messages.h"
 
 namespace {
 
-// Productions of the statements looked at.
-constexpr int kNphotons = 9, kSegFile = 11, kGateWidth = 15, kNgates = 16, kDx = 20;
 
 // Plausibility thresholds, in the language's units (docs/lumencheck.md
 // gives the reason of each).
@@ -36,13 +35,13 @@ void add(Collector &out, Code code, TextSpan at, std::string message, std::strin
 
 void plausible_times(const SimConfig &c, const StatementPlaces &places, Collector &out) {
   if (c.gate_width > kWidestGate || c.gate_width < kNarrowestGate)
-    add(out, Code::gate_width_unit, places.statement(kGateWidth),
+    add(out, Code::gate_width_unit, places.statement(production::gate_width),
         "`gate_width " + number(c.gate_width) + "` is " + number(c.gate_width / kNanosecond) +
             " ns per gate, far outside the nanosecond range of photon flight times",
         "`gate_width` is in s: 100 ps is written `1e-10`");
   const double end = c.start_time + c.ngates * c.gate_width;
   if (c.gate_width <= kWidestGate && end > kLatestGateEnd)
-    add(out, Code::gated_time_unit, places.statement(kNgates),
+    add(out, Code::gated_time_unit, places.statement(production::ngates),
         "the gates end " + number(end) + " s (" + number(end / kNanosecond) +
             " ns) after the start: no photon lasts that long in tissue",
         "`start_time` and `gate_width` are in s; check `ngates` and both times");
@@ -51,11 +50,11 @@ void plausible_times(const SimConfig &c, const StatementPlaces &places, Collecto
 void plausible_voxels(const SimConfig &c, const StatementPlaces &places, Collector &out) {
   const double step = c.max_step;
   if (step > kCoarsestVoxel)
-    add(out, Code::voxel_size_unit, places.statement(kDx),
+    add(out, Code::voxel_size_unit, places.statement(production::dx),
         "a voxel size of " + number(step) + " mm is coarser than any anatomy; it looks given in micrometres",
         "voxel sizes are in mm: 500 um is written `0.5`");
   else if (step < kFinestVoxel)
-    add(out, Code::voxel_size_unit, places.statement(kDx),
+    add(out, Code::voxel_size_unit, places.statement(production::dx),
         "a voxel size of " + number(step) + " mm is finer than 10 micrometres; it looks given in cm or m",
         "voxel sizes are in mm: 0.1 cm is written `1`");
 }
@@ -79,7 +78,7 @@ void note_file(const SimConfig &c, const std::string &file_name, const Statement
     add(out, Code::no_detector, {-1, -1}, "the file converts with no detector",
         "add a `detector { pos [x y z] rad r }` block");
   if (c.nphotons <= 0)
-    add(out, Code::no_photons, places.statement(kNphotons),
+    add(out, Code::no_photons, places.statement(production::nphotons),
         "the file converts with " + std::to_string(c.nphotons) + " photons", "give `nphotons`, such as `nphotons 1000000`");
   plausible_times(c, places, out);
   plausible_voxels(c, places, out);
@@ -87,7 +86,7 @@ void note_file(const SimConfig &c, const std::string &file_name, const Statement
   if (c.seg_file[0] != '\0') {
     const std::string seg = c.seg_file;
     if (!exists(seg) && (seg[0] == '/' || !exists(directory_of(file_name) + seg)))
-      add(out, Code::segmentation_not_found, places.statement(kSegFile),
+      add(out, Code::segmentation_not_found, places.statement(production::seg_file),
           "the segmentation file \"" + seg + "\" is neither beside the configuration file nor in the current directory",
           "the simulator may run elsewhere; if not, check the name");
   }

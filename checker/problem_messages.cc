@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "checker/productions.h"
 #include "checker/validation_messages.h"
 #include "lang/accumulators.h"
 #include "model/registration.h"
 
 namespace {
-
-constexpr int kDetectorClosed = 39, kSourceClosed = 42, kSegFile = 11;
 
 // A hint for each of registration's refusals, by the start of its message
 // after "Source " or "Detector ".
@@ -53,18 +52,18 @@ ProblemReport describe_stray_character(char c) {
           "remove it"};
 }
 
-bool is_block_closing(int production) { return production == kDetectorClosed || production == kSourceClosed; }
+bool is_block_closing(int production) { return production == production::detector_closed || production == production::source_closed; }
 
 ProblemReport describe_rejection(int production, const char *message) {
   const std::string text = trimmed(message);
   if (is_block_closing(production)) {
-    const char *block = production == kSourceClosed ? "source" : "detector";
+    const char *block = production == production::source_closed ? "source" : "detector";
     const Vec3 &p = cur_probe.pos;
     const std::string at = position_unset(p) ? "" : " at [" + number(p.x) + " " + number(p.y) + " " + number(p.z) + "]";
     return {Code::probe_rejected, text + ": this " + block + " block" + at + " is refused and registers nothing",
             refusal_hint(text)};
   }
-  if (production == kSegFile) return {Code::value_out_of_range, text, "shorten the file name"};
+  if (production == production::seg_file) return {Code::value_out_of_range, text, "shorten the file name"};
   return {Code::value_out_of_range, text, "give a count below 2147483648, written as a plain integer"};
 }
 

@@ -13,6 +13,7 @@
 #include "checker/file_notes.h"
 #include "checker/file_text.h"
 #include "checker/problem_messages.h"
+#include "checker/productions.h"
 #include "checker/statement_places.h"
 #include "checker/syntax_messages.h"
 #include "checker/validation_messages.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kProductionOfSegFile = 11;
 
 // The file being read: the policies' functions reach it through here.
 struct Session {
@@ -113,7 +113,10 @@ bool checker_report(ReadProblem problem, const char *message) {
 // The productions the checker's bookkeeping looks at: the statements and
 // blocks, not their numbers, vectors, ranges and flags' values (most of the
 // reductions of a long file).
-constexpr bool watched(int production) { return production == 2 || (production >= 6 && production <= 50); }
+constexpr bool watched(int number) {
+  return number == production::statement_added ||
+         (number >= production::tissue_statement && number <= production::last_property);
+}
 
 void checker_reduced(int production, TextSpan span) {
   Session &s = *session;
@@ -123,7 +126,7 @@ void checker_reduced(int production, TextSpan span) {
   }
   s.places.reduced(production, span);
   s.traps.reduced(production, span);
-  if (production == kProductionOfSegFile && scan_in_quote() && !s.quote_reported) {
+  if (production == production::seg_file && scan_in_quote() && !s.quote_reported) {
     s.quote_reported = true;
     ProblemReport p = describe_open_quote(false);
     add(p.code, span, std::move(p.message), std::move(p.hint));

@@ -1,12 +1,10 @@
 #include "checker/statement_places.h"
 
+#include "checker/productions.h"
 #include "model/sim_config.h"
 
 namespace {
-constexpr int kLastParameterProduction = 33;
 constexpr TextSpan kNowhere = {-1, -1};
-// Productions that close a block.
-constexpr int kTissueClosed = 36, kDetectorClosed = 39, kSourceClosed = 42;
 
 TextSpan brace(TextSpan block) { return {block.end - 1, block.end}; }
 
@@ -15,24 +13,24 @@ TextSpan at(const std::vector<TextSpan> &spans, int i) {
 }
 }  // namespace
 
-StatementPlaces::StatementPlaces() : statements_(kLastParameterProduction + 1, kNowhere) {}
+StatementPlaces::StatementPlaces() : statements_(production::last_parameter + 1, kNowhere) {}
 
 void StatementPlaces::reduced(int production, TextSpan span) {
-  if (production <= kLastParameterProduction) {
+  if (production <= production::last_parameter) {
     statements_[production] = span;
     return;
   }
   // A block registered when its count grew; a rejected one leaves it.
   const SimConfig &c = *cur_config;
-  if (production == kTissueClosed && c.ntissue != ntissue_) {
+  if (production == production::tissue_closed && c.ntissue != ntissue_) {
     ntissue_ = c.ntissue;
     // Type t is the t-th registered; slot 0 is never filled.
     if (tissues_.empty()) tissues_.push_back(kNowhere);
     if (static_cast<int>(tissues_.size()) <= MAXTISSUE) tissues_.push_back(brace(span));
-  } else if (production == kSourceClosed && c.nsrc != nsrc_) {
+  } else if (production == production::source_closed && c.nsrc != nsrc_) {
     nsrc_ = c.nsrc;
     sources_.push_back(brace(span));
-  } else if (production == kDetectorClosed && c.ndet != ndet_) {
+  } else if (production == production::detector_closed && c.ndet != ndet_) {
     ndet_ = c.ndet;
     detectors_.push_back(brace(span));
   }

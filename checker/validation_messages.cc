@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "checker/productions.h"
+
 namespace {
 
-// Productions of the statements validation looks at.
-constexpr int kFreq = 12, kGateWidth = 15, kNgates = 16, kImageX = 17, kDx = 20, kNxvox = 23;
 constexpr double kHzPerMHz = 1e6;
 // From here on a frequency is rather one given in Hz than in MHz.
 constexpr double kHzLikeMHz = 1e5;
@@ -107,14 +107,14 @@ ProblemReport describe_finding(const Finding &f, const SimConfig &c) {
 TextSpan finding_place(const Finding &f, const StatementPlaces &places) {
   const int i = f.index;
   switch (f.check) {
-    case Check::frequency_size: return places.statement(kFreq);
-    case Check::time_gates: return either(places, kNgates, kGateWidth);
-    case Check::equal_voxel_sizes: return either(places, kDx + 1, kDx + 2);
+    case Check::frequency_size: return places.statement(production::freq);
+    case Check::time_gates: return either(places, production::ngates, production::gate_width);
+    case Check::equal_voxel_sizes: return either(places, production::dx + 1, production::dx + 2);
     case Check::image_range_x:
     case Check::image_range_y:
     case Check::image_range_z: {
       const int axis = static_cast<int>(f.check) - static_cast<int>(Check::image_range_x);
-      return either(places, kImageX + axis, kNxvox + axis);
+      return either(places, production::image_x + axis, production::nxvox + axis);
     }
     case Check::tissue_count: return places.tissue(MAXTISSUE);
     case Check::tissue_scattering_zero:
