@@ -45,6 +45,13 @@ constexpr WrittenUnit kWrittenUnits[] = {
     {"cm/s", Dimension::speed, 10.0},
 };
 
+// Multipliers written after counts.
+struct Multiplier {
+  const char *suffix;
+  double factor;
+};
+constexpr Multiplier kMultipliers[] = {{"k", 1e3}, {"M", 1e6}, {"G", 1e9}};
+
 const KeywordUnit *unit_of(int keyword) {
   for (const KeywordUnit &u : kKeywordUnits)
     if (u.keyword == keyword) return &u;
@@ -98,7 +105,16 @@ const char *keyword_unit(int keyword) {
 
 std::string unit_hint(int keyword, const NumberWithUnit &n) {
   const KeywordUnit *wanted = unit_of(keyword);
-  if (wanted == nullptr) return "write the number alone: `" + n.number + "`";
+  if (wanted == nullptr) {
+    // A count with a multiplier: `nphotons 1M`.
+    for (const Multiplier &m : kMultipliers) {
+      if (n.unit != m.suffix) continue;
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f", std::strtod(n.number.c_str(), nullptr) * m.factor);
+      return "write the number in digits: `" + std::string(text) + "`";
+    }
+    return "write the number alone: `" + n.number + "`";
+  }
   const std::string statement = std::string("`") + keyword_name(keyword) + "` is in " + wanted->unit;
   const WrittenUnit *given = written_unit(n.unit);
   if (given == nullptr || given->dimension != wanted->dimension)

@@ -135,6 +135,8 @@ TEST(Units, NumberAndUnitSplitAndConverted) {
       {"5kg", true, "5", "kg", DX, "`dx` is in mm: write the number alone, in mm"},
       {"3cm", true, "3", "cm", FREQ, "`freq` is in MHz: write the number alone, in MHz"},
       {"7x", true, "7", "x", NPHOTONS, "write the number alone: `7`"},
+      {"1M", true, "1", "M", NPHOTONS, "write the number in digits: `1000000`"},
+      {"2.5k", true, "2.5", "k", NGATES, "write the number in digits: `2500`"},
       {"cm", false, "", "", DX, ""},
       {"1e6", false, "", "", DX, ""},
       {"1.5", false, "", "", DX, ""},
