@@ -287,6 +287,13 @@ class CommandLine(unittest.TestCase):
                          [(2, 6, "unit-after-number"), (None, None, "validation-skipped")])
         self.assertIn("`freq` is in MHz", records[0]["hint"])
 
+    def test_lost_standard_output_is_status_2(self):
+        for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"]):
+            with self.subTest(args=args), open("/dev/full", "w") as full:
+                p = subprocess.run([LUMENCHECK] + args, cwd=FILES, stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(b"Can't write standard output", p.stderr)
+
     def test_help_and_codes(self):
         status, out, _ = run(["--help"])
         self.assertEqual(status, 0)
