@@ -15,7 +15,7 @@
 #include "app/stdout_check.h"
 #include "app/version.h"
 #include "checker/codes.h"
-#include "checker/effective_record.h"
+#include "checker/effective_run.h"
 #include "checker/reading.h"
 #include "checker/render.h"
 #include "model/sim_config.h"
@@ -172,36 +172,18 @@ int run(int argc, char **argv) {
   set_fatal_handler(end_at_fatal);
 
   static SimConfig record;  // large: kept off the stack
-  RecordOrigins origins;
-  ReductionObserver follow;
-  if (options.effective)
-    follow = [&origins](int production, TextSpan span) {
-      origins.on_reduction(production, span.begin, span.end - 1, record);
-    };
-  // One document for one file named, an array of them for several.
-  nlohmann::ordered_json effective = nlohmann::ordered_json::array();
+  EffectiveRun effective(record);
+  static const ReductionObserver kNoObserver;
   int result = kClean;
   for (const char *name : options.files) {
     CheckedFile file(name, options.report);
-    origins.clear();
-    check_file(file, record, follow);
+    check_file(file, record, options.effective ? effective.next_file() : kNoObserver);
     render(file);
     if (file.unreadable) result = kUnreadable;
     else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
-    if (options.effective && file.converts) {
-      const SourceText &text = file.text;
-      effective.push_back(effective_record(record, origins, file.name, [&text](SourceOffset at) {
-        const SourceText::Place p = text.place(at);
-        return LineColumn{p.line, p.column};
-      }));
-    }
+    if (options.effective) effective.file_read(file);
   }
-  if (options.effective) {
-    if (options.files.size() > 1)
-      std::printf("%s\n", dump_effective(effective).c_str());
-    else if (!effective.empty())
-      std::printf("%s\n", dump_effective(effective[0]).c_str());
-  }
+  if (options.effective) std::fputs(effective.output(options.files.size() > 1).c_str(), stdout);
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;
 }

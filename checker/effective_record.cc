@@ -57,7 +57,8 @@ class Builder {
 
   // A value set by the statement at `at`, or left at its default.
   json given(json value, SourceOffset at) const {
-    json v = {{"value", std::move(value)}};
+    json v = json::object();
+    v["value"] = std::move(value);
     if (at == kNoStatement)
       v["from"] = "default";
     else
@@ -68,12 +69,20 @@ class Builder {
   json setting(json value, Setting s) const { return given(std::move(value), origins_.setting(s)); }
 
   static json derived(json value, const std::string &rule) {
-    return {{"value", std::move(value)}, {"from", "derived"}, {"rule", rule}};
+    json v = json::object();
+    v["value"] = std::move(value);
+    v["from"] = "derived";
+    v["rule"] = rule;
+    return v;
   }
 
   // A count of registered blocks: 0 is the default, any other the blocks'.
   static json count(int32_t n, const char *rule) {
-    return n == 0 ? json{{"value", n}, {"from", "default"}} : derived(n, rule);
+    if (n != 0) return derived(n, rule);
+    json v = json::object();
+    v["value"] = n;
+    v["from"] = "default";
+    return v;
   }
 
  private:
@@ -196,12 +205,14 @@ json effective_record(const SimConfig &c, const RecordOrigins &o, const std::str
   // What the tables hold beyond their entries, as the input file shows where
   // it reads one (the detector header's radius when there is no detector).
   json sentinels = {{"empty_tissue_slot", NO_TISSUE}, {"empty_probe_slot", NO_PROBE}};
-  return {{"file", file}, {"record", std::move(r)}, {"sentinels", std::move(sentinels)}};
+  json document = json::object();
+  document["file"] = file;
+  document["record"] = std::move(r);
+  document["sentinels"] = std::move(sentinels);
+  return document;
 }
 
 namespace {
-
-std::string text(const json &scalar) { return scalar.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // Holds no object or array but arrays of scalars: one line is enough.
 bool flat(const json &v) {
@@ -211,29 +222,26 @@ bool flat(const json &v) {
   return true;
 }
 
-// A value on one line, with a blank after each colon and comma.
+// A value on one line: its compact form with a blank after each colon and
+// comma that stand between members, not inside a string.
 void write_flat(std::string &out, const json &v) {
-  if (v.is_object()) {
-    out += '{';
-    const char *sep = "";
-    for (const auto &item : v.items()) {
-      out += sep + text(item.key()) + ": ";
-      write_flat(out, item.value());
-      sep = ", ";
+  const std::string compact = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  bool in_string = false;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == ':' || c == ',') {
+      out.append(compact, copied, i + 1 - copied);
+      out += ' ';
+      copied = i + 1;
     }
-    out += '}';
-  } else if (v.is_array()) {
-    out += '[';
-    const char *sep = "";
-    for (const json &item : v) {
-      out += sep;
-      write_flat(out, item);
-      sep = ", ";
-    }
-    out += ']';
-  } else {
-    out += text(v);
   }
+  out.append(compact, copied, compact.npos);
 }
 
 // Objects and arrays that hold others are spread over lines, one member
@@ -248,7 +256,10 @@ void write(std::string &out, const json &v, int depth) {
   const char *sep = "";
   for (auto it = v.begin(); it != v.end(); ++it) {
     out += sep + indent;
-    if (v.is_object()) out += text(it.key()) + ": ";
+    if (v.is_object()) {
+      write_flat(out, it.key());
+      out += ": ";
+    }
     write(out, *it, depth + 1);
     sep = ",\n";
   }

@@ -1,7 +1,7 @@
 #include "fuzz/effective_shape.h"
 
+#include <cstring>
 #include <initializer_list>
-#include <set>
 
 namespace {
 
@@ -33,13 +33,29 @@ constexpr Key kTissueValues[] = {{"mus", Kind::number}, {"mua", Kind::number}, {
                                  {"n", Kind::number}};
 constexpr Key kProbeValues[] = {{"pos", Kind::vector}, {"dir", Kind::vector}, {"radius", Kind::number},
                                 {"na", Kind::number}};
-const std::set<std::string> kNonFinite = {"inf", "-inf", "nan", "-nan"};
 
-bool is_number(const json &v) { return v.is_number() || (v.is_string() && kNonFinite.count(v.get<std::string>())); }
+// The keys an object may hold, at most a handful.
+struct Keys {
+  const char *names[8];
+  int count;
+  void add(const char *name) { names[count++] = name; }
+  bool has(const std::string &key) const {
+    for (int i = 0; i < count; ++i)
+      if (key == names[i]) return true;
+    return false;
+  }
+};
+
+bool is_number(const json &v) {
+  if (v.is_number()) return true;
+  if (!v.is_string()) return false;
+  const std::string &s = v.get_ref<const std::string &>();
+  return s == "inf" || s == "-inf" || s == "nan" || s == "-nan";
+}
 
 bool is_hex(const json &v) {
   if (!v.is_string()) return false;
-  const std::string s = v.get<std::string>();
+  const std::string &s = v.get_ref<const std::string &>();
   if (s.empty() || s.size() % 2 != 0) return false;
   for (char c : s)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -61,85 +77,104 @@ bool fits(const json &v, Kind kind) {
   return false;
 }
 
-// The keys of `o` beyond `allowed`, as an error, or empty.
-std::string extra_keys(const json &o, const std::set<std::string> &allowed, const std::string &where) {
-  for (const auto &item : o.items())
-    if (!allowed.count(item.key())) return where + ": unexpected key " + item.key();
-  return "";
-}
-
-std::string location_error(const json &o, const std::string &where) {
-  if (!o.contains("file") || !o["file"].is_string()) return where + ": file";
-  for (const char *k : {"line", "column"})
-    if (!o.contains(k) || !o[k].is_number_integer() || o[k].get<long long>() < 1) return where + ": " + k;
-  return "";
-}
-
-std::string value_error(const json &v, Kind kind, const std::string &where) {
-  if (!v.is_object() || !v.contains("value") || !v.contains("from")) return where + ": value and from";
-  if (!fits(v["value"], kind)) return where + ": value of the wrong type";
-  std::set<std::string> allowed = {"value", "from"};
-  if (kind == Kind::string) {
-    allowed.insert("bytes");
-    if (v.contains("bytes") && !is_hex(v["bytes"])) return where + ": bytes";
+// Checks stop at the first fault and say where it is; the place is named
+// only then, so that a sound document costs no strings.
+class Checker {
+ public:
+  bool only_keys(const json &o, const Keys &allowed, const std::string &where) {
+    for (const auto &item : o.items())
+      if (!allowed.has(item.key())) return fail(where, "unexpected key " + item.key());
+    return true;
   }
-  const json &from = v["from"];
-  if (from == "derived") {
-    if (!v.contains("rule") || !v["rule"].is_string() || v["rule"].get<std::string>().empty())
-      return where + ": rule";
-    allowed.insert("rule");
-  } else if (from == "file") {
-    if (std::string e = location_error(v, where); !e.empty()) return e;
-    allowed.insert({"file", "line", "column"});
-  } else if (from != "default") {
-    return where + ": from";
-  }
-  return extra_keys(v, allowed, where);
-}
 
-template <std::size_t N>
-std::string entry_error(const json &e, const Key (&keys)[N], const std::string &where) {
-  if (!e.is_object() || e.value("from", "") != "file") return where + ": from";
-  if (std::string err = location_error(e, where); !err.empty()) return err;
-  std::set<std::string> allowed = {"from", "file", "line", "column"};
-  for (const Key &k : keys) {
-    if (!e.contains(k.name)) return where + ": missing " + k.name;
-    if (std::string err = value_error(e[k.name], k.kind, where + "." + k.name); !err.empty()) return err;
-    allowed.insert(k.name);
+  bool location(const json &o, const std::string &where) {
+    const auto file = o.find("file");
+    if (file == o.end() || !file->is_string()) return fail(where, "file");
+    for (const char *k : {"line", "column"}) {
+      const auto at = o.find(k);
+      if (at == o.end() || !at->is_number_integer() || at->get<long long>() < 1) return fail(where, k);
+    }
+    return true;
   }
-  return extra_keys(e, allowed, where);
-}
+
+  bool value(const json &v, Kind kind, const char *parent, const char *name) {
+    const auto where = [&] { return std::string(parent) + name; };
+    if (!v.is_object() || !v.contains("value") || !v.contains("from")) return fail(where(), "value and from");
+    if (!fits(v["value"], kind)) return fail(where(), "value of the wrong type");
+    Keys allowed = {{"value", "from"}, 2};
+    if (kind == Kind::string) {
+      allowed.add("bytes");
+      if (v.contains("bytes") && !is_hex(v["bytes"])) return fail(where(), "bytes");
+    }
+    const json &from = v["from"];
+    if (from == "derived") {
+      const auto rule = v.find("rule");
+      if (rule == v.end() || !rule->is_string() || rule->get_ref<const std::string &>().empty())
+        return fail(where(), "rule");
+      allowed.add("rule");
+    } else if (from == "file") {
+      if (!location(v, where())) return false;
+      for (const char *k : {"file", "line", "column"}) allowed.add(k);
+    } else if (from != "default") {
+      return fail(where(), "from");
+    }
+    return only_keys(v, allowed, where());
+  }
+
+  template <std::size_t N>
+  bool entry(const json &e, const Key (&keys)[N], const char *table, std::size_t index) {
+    const auto where = [&] { return std::string(table) + "." + std::to_string(index); };
+    if (!e.is_object() || e.value("from", "") != "file") return fail(where(), "from");
+    if (!location(e, where())) return false;
+    Keys allowed = {{"from", "file", "line", "column"}, 4};
+    for (const Key &k : keys) {
+      if (!e.contains(k.name)) return fail(where(), std::string("missing ") + k.name);
+      if (!value(e[k.name], k.kind, "", k.name)) return false;
+      allowed.add(k.name);
+    }
+    return only_keys(e, allowed, where());
+  }
+
+  bool fail(const std::string &where, const std::string &what) {
+    error = where + ": " + what;
+    return false;
+  }
+
+  std::string error;
+};
 
 }  // namespace
 
 std::string effective_shape_error(const json &d) {
+  Checker c;
   if (!d.is_object()) return "document: not an object";
-  if (std::string e = extra_keys(d, {"file", "record", "sentinels"}, "document"); !e.empty()) return e;
+  if (!c.only_keys(d, {{"file", "record", "sentinels"}, 3}, "document")) return c.error;
   if (!d.contains("file") || !d["file"].is_string()) return "document: file";
   if (!d.contains("sentinels") || !d["sentinels"].is_object()) return "document: sentinels";
   const json &s = d["sentinels"];
   for (const char *k : {"empty_tissue_slot", "empty_probe_slot"})
     if (!s.contains(k) || !s[k].is_number()) return std::string("sentinels: ") + k;
-  if (std::string e = extra_keys(s, {"empty_tissue_slot", "empty_probe_slot"}, "sentinels"); !e.empty()) return e;
+  if (!c.only_keys(s, {{"empty_tissue_slot", "empty_probe_slot"}, 2}, "sentinels")) return c.error;
   if (!d.contains("record") || !d["record"].is_object()) return "document: record";
 
   const json &r = d["record"];
-  std::set<std::string> allowed;
+  std::size_t known = 0;
   for (const Key &k : kRecordValues) {
     if (!r.contains(k.name)) return std::string("record: missing ") + k.name;
-    if (std::string e = value_error(r[k.name], k.kind, k.name); !e.empty()) return e;
-    allowed.insert(k.name);
+    if (!c.value(r[k.name], k.kind, "", k.name)) return c.error;
+    ++known;
   }
   for (const char *table : kRecordTables) {
     if (!r.contains(table) || !r[table].is_array()) return std::string("record: ") + table;
-    allowed.insert(table);
-    int i = 0;
+    ++known;
+    std::size_t i = 0;
+    const bool tissues = std::strcmp(table, "tissues") == 0;
     for (const json &e : r[table]) {
-      const std::string where = std::string(table) + "." + std::to_string(i++);
-      std::string err = std::string(table) == "tissues" ? entry_error(e, kTissueValues, where)
-                                                        : entry_error(e, kProbeValues, where);
-      if (!err.empty()) return err;
+      if (!(tissues ? c.entry(e, kTissueValues, table, i) : c.entry(e, kProbeValues, table, i))) return c.error;
+      ++i;
     }
   }
-  return extra_keys(r, allowed, "record");
+  // Every key is one of those above, each once: the counts say the rest.
+  if (r.size() != known) return "record: unexpected keys";
+  return "";
 }

@@ -25,9 +25,20 @@ done < <(find "$root/tests/cases" -type f -not -path '*/out/*' -print0 2>/dev/nu
 
 # The conversion and the picture take the text as it is; the scanner targets read a
 # header first (start state and buffer kind; read sizes and faults).
-mkdir -p "$out/fuzz_convert" "$out/fuzz_picture" "$out/fuzz_scan_bytes" "$out/fuzz_scan_stream"
+# lumencheck reads a mode byte (JSON or text form), then files separated by
+# the line "@file": each input alone in both forms, and each after the one
+# before it, so that the state one file leaves is met by the next.
+mkdir -p "$out/fuzz_convert" "$out/fuzz_picture" "$out/fuzz_scan_bytes" "$out/fuzz_scan_stream" \
+  "$out/fuzz_lumencheck"
+previous=
 for f in "$out"/plain/*; do
   b=$(basename "$f")
+  { printf '\x01'; cat "$f"; } > "$out/fuzz_lumencheck/json-$b"
+  { printf '\x02'; cat "$f"; } > "$out/fuzz_lumencheck/text-$b"
+  if [[ -n $previous ]]; then
+    { printf '\x01'; cat "$previous"; printf '\n@file\n'; cat "$f"; } > "$out/fuzz_lumencheck/pair-$b"
+  fi
+  previous=$f
   cp "$f" "$out/fuzz_convert/$b"
   cp "$f" "$out/fuzz_picture/$b"
   { printf '\x00'; cat "$f"; } > "$out/fuzz_scan_bytes/$b"

@@ -8,6 +8,7 @@
 #include "app/read_config.h"
 #include "app/text_stream.h"
 #include "fuzz/exit_trap.h"
+#include "fuzz/scanner_start.h"
 #include "lang/lexmod.h"
 #include "tests/support/chunked_stream.h"
 
@@ -21,19 +22,9 @@ int result;
 }  // namespace
 
 bool read(const uint8_t *data, size_t size, SimConfig &config) {
-  static ScanBuffer *home = [] {
-    // The scanner's state carries over from file to file; every input
-    // starts from INITIAL so that a finding replays alone.
-    ScanBuffer *b = yy_create_buffer(nullptr, 16384);
-    yy_switch_to_buffer(b);
-    return b;
-  }();
-  ScanBuffer *reset = yy_scan_string("\"a\"\n");
-  while (yylex() != 0) {
-  }
-  yy_switch_to_buffer(home);
-  yy_delete_buffer(reset);
-  linenumber = 0;
+  // The scanner's state carries over from file to file; every input
+  // starts from INITIAL so that a finding replays alone.
+  start_from_initial();
 
   FILE *f = wrap_text_stream(chunked::open(std::string(reinterpret_cast<const char *>(data), size)));
   if (f == nullptr) std::abort();
