@@ -319,6 +319,19 @@ class Documentation(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.decode(), shown)
 
+    def test_reading_example_runs(self):
+        text = open(DOC, encoding="utf-8").read()
+        start = text.index("```python\n") + len("```python\n")
+        script = text[start:text.index("```", start)]
+        env = dict(os.environ, PATH=os.path.dirname(LUMENCHECK) + os.pathsep + os.environ.get("PATH", ""))
+        result = subprocess.run([sys.executable, "-c", script], capture_output=True, cwd=os.path.dirname(EXAMPLES),
+                                env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        out = result.stdout.decode()
+        self.assertIn("grid [10, 10, 10] voxel 1.0 mm\n", out)
+        self.assertIn("ystep 1.0 derived voxel size dx\n", out)
+        self.assertIn("source 0 at [1.0, 2.0, 0.0] line 11\n", out)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1] + sys.argv[6:])
