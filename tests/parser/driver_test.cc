@@ -75,6 +75,13 @@ TEST_F(DriverTest, EmptyInputIsAcceptedAndChangesNothing) {
   EXPECT_EQ(std::memcmp(&fresh, &config, sizeof config), 0);
 }
 
+// As zero does: what follows a negative code is never read.
+TEST_F(DriverTest, ANegativeTokenCodeEndsTheInput) {
+  EXPECT_EQ(parse({tok(NPHOTONS), integer(7), FedToken{-1, ""}, tok(SEED), integer(3)}), 0);
+  EXPECT_EQ(tokens_read(), 3);
+  EXPECT_EQ(config.nphotons, 7);
+}
+
 TEST_F(DriverTest, ParameterStatements) {
   const std::string longest(SEG_FILE_SIZE - 1, 'n');
   struct Case {
