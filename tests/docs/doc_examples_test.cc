@@ -286,7 +286,7 @@ TEST(DocSources, EveryDocumentIsThere) {
 // folder, nor from where it is installed).
 TEST(DocSources, NamedRepositoryPathsExist) {
   static const std::regex named(
-      "`((docs|examples|scripts|app|lang|model|output|picture|tests|fuzz|bench|tools|cmake)/"
+      "`((docs|examples|scripts|app|lang|model|output|picture|checker|tests|fuzz|bench|tools|cmake)/"
       "[^`\\s*<>]*)`");
   const fs::path root = fs::path(DOCS_DIR).parent_path();
   std::vector<fs::path> documents = {root / "README.md"};
