@@ -86,6 +86,33 @@ bool taken_after_reductions(const int *states, int top, int terminal) {
   }
 }
 
+// What a state reduces without reading a token, in one cell: the
+// production (0 where the state needs the lookahead), what it pops and the
+// nonterminal it goes to.  A unit production (length 1) pops exactly the
+// state just pushed, so the state it goes to depends only on the state
+// beneath: the driver without positions never pushes such a state.
+struct AtOnce {
+  int16_t production;
+  int8_t length, lhs;
+};
+
+struct AtOnceTable {
+  AtOnce of[kStateCount];
+};
+
+constexpr AtOnceTable at_once_table() {
+  AtOnceTable t{};
+  for (int s = 0; s < kStateCount; ++s) {
+    const int p = kReduceAtOnce[s];
+    if (p != 0)
+      t.of[s] = {static_cast<int16_t>(p), static_cast<int8_t>(kReduction[p].length),
+                 static_cast<int8_t>(kReduction[p].lhs)};
+  }
+  return t;
+}
+static_assert(grammar::kMaxRhs <= INT8_MAX && kNonterminalCount <= INT8_MAX);
+constexpr AtOnceTable kAtOnce = at_once_table();
+
 }  // namespace
 
 Reducing current_reduction() { return reducing; }
@@ -104,6 +131,20 @@ int expected_tokens(int *codes, int room) {
 }
 
 namespace {
+
+// Enters state `next` on top of `below` with its value, taking at once the
+// unit reductions it sets off: their effects run in the order the stack
+// would run them, with no token read in between.  False when an effect
+// aborts the parse.
+inline bool enter_through_units(int below, int &next, TokenValue &value) {
+  for (AtOnce u = kAtOnce.of[next]; u.length == 1; u = kAtOnce.of[next]) {
+    TokenValue result = value;
+    if (apply_production(u.production, &value, result) == Effect::abort_parse) return false;
+    value = result;
+    next = kGoto[below][u.lhs];
+  }
+  return true;
+}
 
 // The driver, compiled once with the positions a policy may ask for and
 // once without, so that lumenprep's path carries none of their tests.
@@ -128,10 +169,15 @@ int parse(const ReadPolicy &policy) {
     if constexpr (positions) note_state(state);
     // A state whose only action is its default reduction takes it without
     // reading a token; every other step is one cell of kAction.
-    int action = -kReduceAtOnce[state];
+    const AtOnce at_once = kAtOnce.of[state];
+    int action = -at_once.production;
+    // What the reduction pops and goes to: from the same cell when the state
+    // reduces at once, so that the step waits for one look-up only.
+    Reduction r = {at_once.length, at_once.lhs};
     if (action == 0) {
       if (lookahead == kNoLookahead) lookahead = terminal_of(yylex());
       action = kAction[state][lookahead];
+      if (action < 0) r = kReduction[-action];
       // A policy that reads on meets the error here, in the block it is in.
       if constexpr (positions) {
         if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&
@@ -142,10 +188,14 @@ int parse(const ReadPolicy &policy) {
 
     if (action > 0) {
       if (action == kAccept) return recovered ? 1 : 0;
+      TokenValue value = yylval;
+      if constexpr (!positions) {
+        if (!enter_through_units(state, action, value)) return 1;
+      }
       state = action;
       ++top;
       states[top] = state;
-      values[top] = yylval;
+      values[top] = value;
       if constexpr (positions) {
         spans[top] = policy.token_span();
         trail_length = 0;
@@ -154,7 +204,6 @@ int parse(const ReadPolicy &policy) {
       // End of input stays the lookahead: nothing can be read after it.
       if (lookahead != kEndTerminal) lookahead = kNoLookahead;
     } else if (action < 0) {
-      const Reduction r = kReduction[-action];
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
       if constexpr (positions)
@@ -162,6 +211,9 @@ int parse(const ReadPolicy &policy) {
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
       state = kGoto[states[top]][r.lhs];
+      if constexpr (!positions) {
+        if (!enter_through_units(states[top], state, result)) return 1;
+      }
       ++top;
       states[top] = state;
       values[top] = result;
