@@ -52,12 +52,20 @@ void require(bool ok, const char *what) {
   require(ok, what, [] { return ""; });
 }
 
-// A folder of its own for the files of one input, removed at the end.
-const std::string &folder() {
-  static const std::string name = [] {
-    char pattern[] = "/tmp/lumencheck-fuzz-XXXXXX";
-    require(mkdtemp(pattern) != nullptr, "no temporary folder");
-    return std::string(pattern);
+char folder_name[] = "/tmp/lumencheck-fuzz-XXXXXX";
+
+void remove_folder() {
+  for (std::size_t i = 0; i < kMaxFiles; ++i)
+    std::remove((std::string(folder_name) + "/f" + std::to_string(i) + ".cfg").c_str());
+  rmdir(folder_name);
+}
+
+// A folder of its own for the files of the inputs, removed at the end.
+const char *folder() {
+  static const char *name = [] {
+    require(mkdtemp(folder_name) != nullptr, "no temporary folder");
+    std::atexit(remove_folder);
+    return folder_name;
   }();
   return name;
 }
@@ -66,7 +74,7 @@ std::vector<std::string> write_files(std::string_view data) {
   std::vector<std::string> names;
   while (names.size() < kMaxFiles) {
     const std::size_t end = names.size() + 1 == kMaxFiles ? data.npos : data.find(kSeparator);
-    const std::string name = folder() + "/f" + std::to_string(names.size()) + ".cfg";
+    const std::string name = std::string(folder()) + "/f" + std::to_string(names.size()) + ".cfg";
     FILE *f = std::fopen(name.c_str(), "wb");
     require(f != nullptr, "cannot write", [&] { return name; });
     const std::string_view part = data.substr(0, end);
