@@ -1,15 +1,36 @@
 #include "output/input_file.h"
 
+#include <cassert>
 #include <cstdarg>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+
+#include "output/number_text.h"
 
 namespace {
+
+// One number of a line: a double written as "%f", or an integer.
+struct Field {
+  Field(double v) : is_real(true), real(v), integer(0) {}
+  Field(long long v) : is_real(false), real(0), integer(v) {}
+  Field(int v) : Field(static_cast<long long>(v)) {}
+  Field(long v) : Field(static_cast<long long>(v)) {}
+  bool is_real;
+  double real;
+  long long integer;
+};
+
+constexpr size_t kMaxFields = 5;
+constexpr size_t kLineRoom = kMaxFields * (kFixedRoom + 1) + 1;
+static_assert(kFixedRoom >= kIntegerRoom);
 
 // The record's lines, written as long as every write succeeds.
 class Writer {
  public:
-  explicit Writer(OutputFile &file) : file_(file) {}
+  explicit Writer(OutputFile &file)
+      : file_(file), point_is_dot_(strcmp(localeconv()->decimal_point, ".") == 0) {}
 
   __attribute__((format(printf, 2, 3))) void line(const char *format, ...) {
     if (file_.failed()) return;
@@ -19,44 +40,77 @@ class Writer {
     va_end(args);
   }
 
+  // The numbers separated by single spaces, and the line's end: the bytes
+  // of printf with "%f" for each double and "%d" for each integer, put
+  // together here and written at once.  A double that format_fixed leaves
+  // to printf (or every double, where the locale's point is not ".") goes
+  // through printf after the text before it.
+  void numbers(std::initializer_list<Field> fields) {
+    assert(fields.size() <= kMaxFields);  // GCOVR_EXCL_BR_LINE: the lines below have at most five
+    if (file_.failed()) return;
+    char text[kLineRoom];
+    size_t length = 0;
+    bool first = true;
+    for (const Field &f : fields) {
+      if (!first) text[length++] = ' ';
+      first = false;
+      if (!f.is_real) {
+        length += format_integer(f.integer, text + length);
+        continue;
+      }
+      const size_t n = point_is_dot_ ? format_fixed(f.real, text + length) : 0;
+      if (n != 0) {
+        length += n;
+        continue;
+      }
+      if (!put(text, length) || fprintf(file_.stream(), "%f", f.real) < 0) return file_.write_failed();
+      length = 0;
+    }
+    text[length++] = '\n';
+    if (!put(text, length)) file_.write_failed();
+  }
+
  private:
+  bool put(const char *text, size_t length) { return fwrite(text, 1, length, file_.stream()) == length; }
+
   OutputFile &file_;
+  const bool point_is_dot_;
 };
 
 // 1-based index on lines 6 to 8; widened so that the largest index stays exact.
 long long one_based(int32_t index) { return static_cast<long long>(index) + 1; }
 
 void write_header(Writer &w, const SimConfig &c) {
-  w.line("%d\n", c.nphotons);
-  w.line("%ld\n", static_cast<long>(c.seed));
-  w.line("%f\n", c.freq);
+  w.numbers({c.nphotons});
+  w.numbers({static_cast<long>(c.seed)});
+  w.numbers({c.freq});
   w.line("%e %e %d\n", c.start_time, c.gate_width, c.ngates);
   w.line("%.*s\n", static_cast<int>(strnlen(c.seg_file, SEG_FILE_SIZE)), c.seg_file);
 }
 
 void write_axes(Writer &w, const SimConfig &c) {
-  w.line("%f %d %lld %lld\n", c.xstep, c.nxvox, one_based(c.x_first), one_based(c.x_last));
-  w.line("%f %d %lld %lld\n", c.ystep, c.nyvox, one_based(c.y_first), one_based(c.y_last));
-  w.line("%f %d %lld %lld\n", c.zstep, c.nzvox, one_based(c.z_first), one_based(c.z_last));
+  w.numbers({c.xstep, c.nxvox, one_based(c.x_first), one_based(c.x_last)});
+  w.numbers({c.ystep, c.nyvox, one_based(c.y_first), one_based(c.y_last)});
+  w.numbers({c.zstep, c.nzvox, one_based(c.z_first), one_based(c.z_last)});
 }
 
 void write_tissues(Writer &w, const SimConfig &c) {
-  w.line("%d\n", c.ntissue);
+  w.numbers({c.ntissue});
   for (int i = 1; i <= c.ntissue && i < MAXTISSUE; ++i)
-    w.line("%f %f %f %f\n", c.mus[i], c.g[i], c.mua[i], c.n[i]);
+    w.numbers({c.mus[i], c.g[i], c.mua[i], c.n[i]});
 }
 
 void write_sources(Writer &w, const SimConfig &c) {
   const Vec3 &dir = c.src_dir[0];
-  w.line("%d %f %f %f %f\n", c.nsrc, c.src_radius[0], dir.x, dir.y, dir.z);
+  w.numbers({c.nsrc, c.src_radius[0], dir.x, dir.y, dir.z});
   for (int j = 0; j < c.nsrc && j < MAXDET; ++j)
-    w.line("%f %f %f\n", c.src_pos[j].x, c.src_pos[j].y, c.src_pos[j].z);
+    w.numbers({c.src_pos[j].x, c.src_pos[j].y, c.src_pos[j].z});
 }
 
 void write_detectors(Writer &w, const SimConfig &c) {
-  w.line("%d %f\n", c.ndet, c.det_radius[0]);
+  w.numbers({c.ndet, c.det_radius[0]});
   for (int k = 0; k < c.ndet && k < MAXDET; ++k)
-    w.line("%f %f %f\n", c.det_pos[k].x, c.det_pos[k].y, c.det_pos[k].z);
+    w.numbers({c.det_pos[k].x, c.det_pos[k].y, c.det_pos[k].z});
 }
 
 }  // namespace

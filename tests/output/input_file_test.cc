@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -48,6 +51,14 @@ std::string slurp(const std::string &path) {
   return s.str();
 }
 
+// What printf makes of the format and the values.
+template <typename... Values>
+std::string printed(const char *format, Values... values) {
+  char text[2048];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
 TEST(WriteInputFile, WritesTheRecordLineByLine) {
   const struct {
     const char *name;
@@ -69,6 +80,13 @@ TEST(WriteInputFile, WritesTheRecordLineByLine) {
            kDetectors},
       {"negative_seed", [](SimConfig &c) { c.seed = -5; },
        "1000\n-5\n" + kHead.substr(8) + kSegFile + kAxes + kTissues + kSources + kDetectors},
+      // Values that printf writes itself, among those the writer formats.
+      {"huge_infinite_and_nan_values",
+       [](SimConfig &c) { c.mus[1] = 1e300, c.g[1] = HUGE_VAL, c.mua[1] = -1e-7, c.n[1] = NAN; },
+       kHead + kSegFile + kAxes + "1\n" + printed("%f %f %f %f\n", 1e300, HUGE_VAL, -1e-7, NAN) + kSources +
+           kDetectors},
+      {"extreme_counts", [](SimConfig &c) { c.nphotons = INT32_MIN, c.ndet = 0, c.det_radius[0] = -0.0; },
+       "-2147483648\n" + kHead.substr(5) + kSegFile + kAxes + kTissues + kSources + "0 -0.000000\n"},
   };
   const std::string path = temp_path("record.txt");
   for (const auto &c : cases) {

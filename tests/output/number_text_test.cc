@@ -1,0 +1,106 @@
+// The input file's number texts against printf, over every class of double
+// and millions of values: the writer relies on their bytes being the same.
+#include "output/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// Failures name the value by its bits, so that it can be replayed.
+::testing::AssertionResult same_as_printf(double v) {
+  char ours[kFixedRoom];
+  const size_t n = format_fixed(v, ours);
+  if (n == 0) {
+    if (!std::isfinite(v) || std::fabs(v) >= kTwoTo63) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not taken: " << std::hexfloat << v;
+  }
+  if (!std::isfinite(v) || std::fabs(v) >= kTwoTo63)
+    return ::testing::AssertionFailure() << "taken though printf's: " << std::hexfloat << v;
+  char theirs[512];
+  std::snprintf(theirs, sizeof theirs, "%f", v);
+  if (std::string(ours, n) == theirs) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hexfloat << v << ": " << std::string(ours, n) << " against " << theirs;
+}
+
+double from_bits(uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+TEST(FixedText, EveryClassOfDouble) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {0.0, -0.0, inf, -inf, nan, -nan, DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN,
+                   std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                   kTwoTo63, -kTwoTo63, std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0),
+                   1e-7, -1e-7, 5e-7, -5e-7, 4.9999999999999998e-7, 1.0, -1.0, 0.1, 0.01, 1.37, 299792458000.0,
+                   -999.0, 1e16, 123456789012345678.0, 0.0078125, 0.0234375, 2.5e-6, 9.5e-6})
+    EXPECT_TRUE(same_as_printf(v));
+}
+
+// Values whose scaled fraction is exactly one half, or next to it: the
+// rounding rule shows only there.
+TEST(FixedText, HalfwayCasesAndTheirNeighbours) {
+  for (int denominator_bits = 1; denominator_bits <= 40; ++denominator_bits) {
+    const double unit = std::ldexp(1.0, -denominator_bits);
+    for (int k = 1; k < 4000; ++k) {
+      const double v = k * unit;
+      for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0), -v, v + 1048576.0})
+        ASSERT_TRUE(same_as_printf(w));
+    }
+  }
+  for (long long micro = 0; micro < 2000000; micro += 7) {
+    const double half = (static_cast<double>(micro) + 0.5) / 1e6;
+    for (double w : {half, std::nextafter(half, 0.0), std::nextafter(half, 1.0), -half})
+      ASSERT_TRUE(same_as_printf(w));
+  }
+}
+
+TEST(FixedText, MillionsOfRandomValues) {
+  std::mt19937_64 random(20261225);
+  // Any bit pattern: mostly huge or tiny magnitudes, NaNs among them.
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same_as_printf(from_bits(random())));
+  // Each binary exponent from 2^-80 to 2^64 alike.
+  std::uniform_int_distribution<int> exponent(-80, 64);
+  std::uniform_real_distribution<double> unit(1.0, 2.0);
+  for (int i = 0; i < 2000000; ++i) {
+    const double v = std::ldexp(unit(random), exponent(random));
+    ASSERT_TRUE(same_as_printf(i % 2 ? v : -v));
+  }
+  // Decimal texts as configurations hold them, read back as doubles.
+  std::uniform_int_distribution<long long> digits(-99999999999LL, 99999999999LL);
+  std::uniform_int_distribution<int> scale(0, 12);
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same_as_printf(digits(random) / std::pow(10.0, scale(random))));
+}
+
+TEST(IntegerText, SameAsPrintf) {
+  std::mt19937_64 random(7);
+  auto check = [](long long v) {
+    char ours[kIntegerRoom];
+    char theirs[32];
+    std::snprintf(theirs, sizeof theirs, "%lld", v);
+    return std::string(ours, format_integer(v, ours)) == theirs;
+  };
+  for (long long v : {0LL, 1LL, -1LL, 9LL, 10LL, -10LL, LLONG_MAX, LLONG_MIN, static_cast<long long>(INT_MIN),
+                      static_cast<long long>(INT_MAX) + 1})
+    EXPECT_TRUE(check(v)) << v;
+  for (int i = 0; i < 100000; ++i) {
+    const long long v = static_cast<long long>(random() >> (random() % 64));
+    ASSERT_TRUE(check(v) && check(-v)) << v;
+  }
+}
+
+}  // namespace
