@@ -55,6 +55,10 @@ FILE *wrap_text_stream(FILE *raw) {
 FILE *open_text_file(const char *name) {
   FILE *raw = fopen(name, "rt");
   if (raw == nullptr) return nullptr;
+  // The wrapper above it buffers: the raw stream reads straight into the
+  // wrapper's blocks, and the C library neither asks the file's block size
+  // (an fstat per file) nor allocates a buffer for it.
+  setvbuf(raw, nullptr, _IONBF, 0);
   FILE *text = wrap_text_stream(raw);
   if (text == nullptr) {  // GCOVR_EXCL_BR_LINE: fopencookie fails only when the C library's own allocation does, which the tests' wrappers cannot reach
     int saved = errno;

@@ -133,6 +133,26 @@ TEST(TextStream, ReadsNothingMoreOnceTheFileHasEnded) {
   EXPECT_EQ(made, 2);
 }
 
+// A CR that ends a block of the file is settled by the byte after it, read
+// from the file itself (the raw stream has no buffer of its own).
+TEST(TextStream, FileWithCarriageReturnAtTheEndOfABlock) {
+  for (const char *after : {"\n", "x", ""}) {
+    SCOPED_TRACE(after);
+    const std::string bytes = std::string(8191, 'a') + "\r" + after + "tail\r\n";
+    char name[] = "/tmp/text_stream_test.XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    FILE *text = open_text_file(name);
+    ASSERT_NE(text, nullptr);
+    std::string expected = bytes.substr(0, 8191) + (*after == '\n' ? "\n" : std::string("\r") + after) + "tail\n";
+    EXPECT_EQ(read_all(text), expected);
+    fclose(text);
+    unlink(name);
+  }
+}
+
 TEST(TextStream, MissingFileIsNotOpened) {
   errno = 0;
   EXPECT_EQ(open_text_file("/nonexistent-lumenprep-dir/a.cfg"), nullptr);
