@@ -10,8 +10,11 @@ long Collector::add(Code code, long long begin, long long end, std::string messa
   if (options_->ignored.find(std::string_view(info.name)) != options_->ignored.end()) return -1;
   Severity severity = info.severity;
   if (severity == Severity::warning && options_->warnings_are_errors) severity = Severity::error;
+  // Errors and the rest are bounded apart: no number of warnings crowds
+  // out the error the converter stops on.
+  std::size_t &kept_alike = severity == Severity::error ? errors_kept_ : others_kept_;
   if (severity == Severity::error) ++errors_;
-  if (kept_.size() >= options_->limit) {
+  if (kept_alike >= options_->limit) {
     ++left_out_;
     auto counted = left_out_by_code_.find(std::string_view(info.name));
     if (counted == left_out_by_code_.end())
@@ -20,6 +23,7 @@ long Collector::add(Code code, long long begin, long long end, std::string messa
       ++counted->second;
     return -1;
   }
+  ++kept_alike;
   kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint)});
   return static_cast<long>(kept_.size()) - 1;
 }

@@ -16,7 +16,7 @@
 struct ReportOptions {
   bool warnings_are_errors = false;  // -W error
   std::set<std::string, std::less<>> ignored;  // --ignore: codes not shown
-  std::size_t limit = 1000;          // diagnostics kept per file
+  std::size_t limit = 1000;          // errors kept per file, and as many warnings and notes
 };
 
 class Collector {
@@ -46,4 +46,6 @@ class Collector {
   std::size_t left_out_ = 0;
   std::map<std::string, std::size_t, std::less<>> left_out_by_code_;
   std::size_t errors_ = 0;
+  std::size_t errors_kept_ = 0;
+  std::size_t others_kept_ = 0;
 };

@@ -160,14 +160,18 @@ class Diagnostics(unittest.TestCase):
             self.assertEqual([(r["file"], r["line"]) for r in records if r["line"]], [("b.cfg", 4)])
 
     def test_output_is_bounded_and_counted_by_code(self):
-        text = "nphotons x\n" * 1500 + "@\n" * 600
+        # Errors and the other diagnostics are bounded apart: the warnings
+        # before it never crowd out the error the converter stops on.
+        text = "@" * 1200 + "\nnphotons 1e6\n" + "nphotons x\n" * 1500
         with Folder({"a.cfg": text}) as d:
             status, records, _ = json_lines(["a.cfg"], d)
             self.assertEqual(status, 1)
-            self.assertEqual(len(records), 1001)
+            errors = [r for r in records if r["severity"] == "error"]
+            self.assertEqual((errors[0]["line"], errors[0]["code"]), (2, "float-for-integer"))
+            self.assertEqual((len(errors), len(records)), (1000, 2001))
             last = records[-1]
             self.assertEqual(last["code"], "diagnostics-left-out")
-            self.assertEqual(last["left_out"], {"syntax-error": 500, "stray-character": 600,
+            self.assertEqual(last["left_out"], {"syntax-error": 501, "stray-character": 200,
                                                 "validation-skipped": 1})
 
 
