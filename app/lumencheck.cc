@@ -45,7 +45,7 @@ void print_usage(std::FILE *to, const char *program) {
                "Reports every problem of each configuration file.\n"
                "  --format=text|json  text lines (default) or one JSON object per diagnostic\n"
                "  -W error            count warnings as errors\n"
-               "  --ignore CODE,...   leave out diagnostics of these codes\n"
+               "  --ignore CODE,...   leave out warnings and notes of these codes\n"
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
@@ -62,22 +62,25 @@ bool parse_format(const char *value, Format &format) {
   return true;
 }
 
-// Each code of a comma-separated list; false at the first unknown one.
-bool parse_ignored(const std::string &list, std::set<std::string, std::less<>> &ignored, std::string &unknown) {
+// Each code of a comma-separated list.  Result: empty, or what is wrong
+// with the first code that cannot be ignored.  An error is never ignored:
+// a file that does not convert must not pass.
+std::string parse_ignored(const std::string &list, std::set<std::string, std::less<>> &ignored) {
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::string code = list.substr(start, comma - start);
     if (!code.empty()) {
-      if (find_code(code.c_str()) == nullptr) {
-        unknown = code;
-        return false;
-      }
+      const CodeInfo *info = find_code(code.c_str());
+      if (info == nullptr) return "unknown code '" + code + "' (--list-codes lists the codes)";
+      if (info->severity == Severity::error)
+        return "'" + code + "' is an error and cannot be ignored; only warnings and notes can " +
+               "(--list-codes gives each code's severity)";
       ignored.insert(code);
     }
     start = comma + 1;
   }
-  return true;
+  return {};
 }
 
 // Result: an exit status, or kGoOn when `options` holds what to check.
@@ -130,9 +133,8 @@ int parse_command_line(int argc, char **argv, Options &options) {
       options.report.warnings_are_errors = true;
     } else if (arg == "--ignore" || arg.rfind("--ignore=", 0) == 0) {
       if (!value("--ignore", v)) return wrong("'--ignore' needs a list of codes, such as stray-character");
-      std::string unknown;
-      if (!parse_ignored(v, options.report.ignored, unknown))
-        return wrong("unknown code '" + unknown + "' (docs/lumencheck.md lists the codes)");
+      const std::string refused = parse_ignored(v, options.report.ignored);
+      if (!refused.empty()) return wrong(refused);
     } else {
       return wrong("unknown option '" + arg + "'");
     }

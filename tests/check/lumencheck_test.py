@@ -262,7 +262,11 @@ class CommandLine(unittest.TestCase):
             (["-W", "error", "a.cfg"], 1, ["stray-character"], ""),
             (["-Werror", "a.cfg"], 1, ["stray-character"], ""),
             (["--ignore", "stray-character", "a.cfg"], 0, [], ""),
-            (["--ignore=syntax-error,validation-skipped", "bad.cfg"], 0, [], ""),
+            (["--ignore=validation-skipped", "bad.cfg"], 1, ["syntax-error"], ""),
+            # An error is never ignored: the file that does not convert
+            # would pass.
+            (["--ignore=validation-skipped,syntax-error", "bad.cfg"], 2, [], "'syntax-error' is an error and cannot be ignored"),
+            (["--effective", "--ignore=syntax-error", "bad.cfg"], 2, [], "--list-codes gives each code's severity"),
             (["missing.cfg", "bad.cfg"], 2, ["unreadable-file", "syntax-error", "validation-skipped"], ""),
             # A read failure inside the scanner (the kernel refuses to read
             # this regular file) ends the run after what was found.
