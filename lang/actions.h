@@ -1,11 +1,159 @@
-// The effect of each production, run by the driver as it reduces.
+// The effect of each production, run by the driver as it reduces.  Defined
+// here so that the driver holds them in line at its one reduction: a
+// reduction then costs no call, and the driver's state stays in registers.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lang/accumulators.h"
 #include "lang/lexmod.h"
+#include "lang/reporting.h"
+#include "model/registration.h"
+#include "model/sim_config.h"
 
 enum class Effect { proceed, abort_parse };
+
+namespace effects {
+
+constexpr Vec3 kNoDirection = {0.0, 0.0, 0.0};
+constexpr double kDetectorNA = 1.0;
+constexpr double kSourceRadius = 0.0;
+constexpr double kSourceNA = 0.0;
+constexpr int kVectorSize = 3;
+
+static_assert(SEG_FILE_SIZE == 1024, "the message below names 1023 characters");
+constexpr const char *kSegFileTooLong = "Segmentation file name too long (at most 1023 characters)";
+
+// Productions 27 to 33, in order.
+struct FlagSetting {
+  uint8_t SimConfig::*field;
+  const char *notice_on;
+  const char *notice_off;
+};
+constexpr int kFirstFlagProduction = 27;
+constexpr FlagSetting kFlags[] = {
+    {&SimConfig::gen_twopt, "\t!Config set 2pt flag\n", "\t!Config set no-2pt flag\n"},
+    {&SimConfig::source_move, "\t!Config set src move flag\n", "\t!Config set no-src move flag\n"},
+    {&SimConfig::detector_move, "\t!Config set det move flag\n", "\t!Config set no-det move flag\n"},
+    {&SimConfig::exiting_move, "\t!Config set exit move flag\n", "\t!Config set no-exit move flag\n"},
+    {&SimConfig::exact_exit_time, "\t!Config set exit time flag\n", "\t!Config set exit bin flag\n"},
+    {&SimConfig::matlab_order, "\t!Config set matlab order flag\n", "\t!Config set C order flag\n"},
+    {&SimConfig::mirror, "\t!Config set mirror BC flag\n", "\t!Config set no-mirror BC flag\n"},
+};
+
+// The one index range of the process; each range overwrites it.
+extern int32_t range_pair[2];
+// The storage of a vector value.  One suffices: productions 49 and 50 copy
+// it out as soon as it is made (they reduce without reading a token), so no
+// two vectors are alive at once.
+extern double vector_triple[kVectorSize];
+
+// A value refused: under the converter's policy the run ends here; else the
+// statement leaves the record as it was.
+inline void reject(const char *message) { read_policy->report(ReadProblem::rejected, message); }
+
+// The integer part, for counts; NaN and infinities fail the test too.
+inline void set_count(int32_t &count, double v, const char *out_of_range) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return reject(out_of_range);
+  count = static_cast<int32_t>(v);
+}
+
+inline Vec3 take_vector(const double *v) { return {v[0], v[1], v[2]}; }
+
+inline void open_probe(double radius, double na) { cur_probe = {UNSET_POSITION, kNoDirection, radius, na}; }
+
+}  // namespace effects
 
 // Applies production `number` to the values of its right side (rhs[0] is
 // the first symbol's) and sets the left side's value in `result`, which
 // arrives holding a copy of rhs[0].
-Effect apply_production(int number, const TokenValue *rhs, TokenValue &result);
+[[gnu::always_inline]] inline Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
+  using namespace effects;
+  SimConfig &c = *cur_config;
+  switch (number) {
+    case 3:  // config error: the report is made, nothing resumes
+      std::exit(kReadFailedStatus);
+    case 9: c.nphotons = rhs[1].ival; break;
+    case 10: c.seed = rhs[1].ival; break;
+    case 11:  // the text is the scanner's current token only until the next one is read
+      if (std::strlen(rhs[1].sval) >= static_cast<size_t>(SEG_FILE_SIZE)) {
+        reject(kSegFileTooLong);
+        break;
+      }
+      std::strncpy(c.seg_file, rhs[1].sval, SEG_FILE_SIZE);
+      break;
+    case 12: c.freq = rhs[1].dval; break;
+    case 13: c.c0 = rhs[1].dval; break;
+    case 14: c.start_time = rhs[1].dval; break;
+    case 15: c.gate_width = rhs[1].dval; break;
+    case 16: set_count(c.ngates, rhs[1].dval, "Number of gates out of range"); break;
+    case 17: c.x_first = rhs[1].range[0], c.x_last = rhs[1].range[1]; break;
+    case 18: c.y_first = rhs[1].range[0], c.y_last = rhs[1].range[1]; break;
+    case 19: c.z_first = rhs[1].range[0], c.z_last = rhs[1].range[1]; break;
+    case 20: c.xstep = rhs[1].dval; break;
+    case 21: c.ystep = rhs[1].dval; break;
+    case 22: c.zstep = rhs[1].dval; break;
+    case 23: set_count(c.nxvox, rhs[1].dval, "Voxel count out of range"); break;
+    case 24: set_count(c.nyvox, rhs[1].dval, "Voxel count out of range"); break;
+    case 25: set_count(c.nzvox, rhs[1].dval, "Voxel count out of range"); break;
+    case 27: case 28: case 29: case 30: case 31: case 32: case 33: {
+      const FlagSetting &flag = kFlags[number - kFirstFlagProduction];
+      const int on = rhs[2].ival;
+      read_policy->notice(on ? flag.notice_on : flag.notice_off);
+      c.*flag.field = static_cast<uint8_t>(on);
+      break;
+    }
+    case 34: cur_tissue = {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}; break;
+    case 36:
+      if (cur_tissue.mus == NOT_GIVEN || cur_tissue.mua == NOT_GIVEN || cur_tissue.g == NOT_GIVEN ||
+          cur_tissue.n == NOT_GIVEN) {
+        if (!read_policy->report(ReadProblem::incomplete_tissue, "Incompletely initialized tissue type\n"))
+          return Effect::abort_parse;
+        break;
+      }
+      add_tissue(cur_tissue.mus, cur_tissue.mua, cur_tissue.g, cur_tissue.n);
+      break;
+    case 37: open_probe(NOT_GIVEN, kDetectorNA); break;
+    case 39:
+      if (const char *m = add_detector(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
+      cur_probe.radius = NOT_GIVEN;
+      break;
+    case 40: open_probe(kSourceRadius, kSourceNA); break;
+    case 42:
+      if (const char *m = add_source(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
+      cur_probe.radius = NOT_GIVEN;
+      break;
+    case 43: cur_tissue.mus = rhs[1].dval; break;
+    case 44: cur_tissue.mua = rhs[1].dval; break;
+    case 45: cur_tissue.g = rhs[1].dval; break;
+    case 46: cur_tissue.n = rhs[1].dval; break;
+    case 47: cur_probe.radius = rhs[1].dval; break;
+    case 48: cur_probe.na = rhs[1].dval; break;
+    case 49: cur_probe.pos = take_vector(rhs[1].vec); break;
+    case 50: cur_probe.dir = take_vector(rhs[1].vec); break;
+    case 51: {
+      double *rvec = vector_triple;
+      assert(rvec != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; rvec is an array's address
+      rvec[0] = rhs[1].dval;
+      rvec[1] = rhs[2].dval;
+      rvec[2] = rhs[3].dval;
+      result.vec = rvec;
+      break;
+    }
+    case 52:
+      range_pair[0] = rhs[0].ival;
+      range_pair[1] = rhs[1].ival;
+      result.range = range_pair;
+      break;
+    case 53: result.ival = rhs[0].ival != 0; break;
+    case 54: result.dval = rhs[0].dval; break;
+    case 55: result.dval = rhs[0].ival; break;
+    default: break;  // 1, 2, 4 to 8, 26, 35, 38, 41: structure only
+  }
+  return Effect::proceed;
+}

@@ -88,9 +88,7 @@ bool taken_after_reductions(const int *states, int top, int terminal) {
 
 // What a state reduces without reading a token, in one cell: the
 // production (0 where the state needs the lookahead), what it pops and the
-// nonterminal it goes to.  A unit production (length 1) pops exactly the
-// state just pushed, so the state it goes to depends only on the state
-// beneath: the driver without positions never pushes such a state.
+// nonterminal it goes to.
 struct AtOnce {
   int16_t production;
   int8_t length, lhs;
@@ -131,20 +129,6 @@ int expected_tokens(int *codes, int room) {
 }
 
 namespace {
-
-// Enters state `next` on top of `below` with its value, taking at once the
-// unit reductions it sets off: their effects run in the order the stack
-// would run them, with no token read in between.  False when an effect
-// aborts the parse.
-inline bool enter_through_units(int below, int &next, TokenValue &value) {
-  for (AtOnce u = kAtOnce.of[next]; u.length == 1; u = kAtOnce.of[next]) {
-    TokenValue result = value;
-    if (apply_production(u.production, &value, result) == Effect::abort_parse) return false;
-    value = result;
-    next = kGoto[below][u.lhs];
-  }
-  return true;
-}
 
 // The driver, compiled once with the positions a policy may ask for and
 // once without, so that lumenprep's path carries none of their tests.
@@ -188,14 +172,10 @@ int parse(const ReadPolicy &policy) {
 
     if (action > 0) {
       if (action == kAccept) return recovered ? 1 : 0;
-      TokenValue value = yylval;
-      if constexpr (!positions) {
-        if (!enter_through_units(state, action, value)) return 1;
-      }
       state = action;
       ++top;
       states[top] = state;
-      values[top] = value;
+      values[top] = yylval;
       if constexpr (positions) {
         spans[top] = policy.token_span();
         trail_length = 0;
@@ -211,9 +191,6 @@ int parse(const ReadPolicy &policy) {
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
       state = kGoto[states[top]][r.lhs];
-      if constexpr (!positions) {
-        if (!enter_through_units(states[top], state, result)) return 1;
-      }
       ++top;
       states[top] = state;
       values[top] = result;
