@@ -2,6 +2,7 @@
 // explained, as text lines or JSON lines.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,7 +186,8 @@ int run(int argc, char **argv) {
     else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
     if (options.effective) effective.file_read(file);
   }
-  if (options.effective) std::fputs(effective.output(options.files.size() > 1).c_str(), stdout);
+  if (options.effective && std::fputs(effective.output(options.files.size() > 1).c_str(), stdout) == EOF)
+    stdout_write_failed(errno);
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;
 }

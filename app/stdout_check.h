@@ -9,3 +9,8 @@
 // with. A reader that has gone away ends the program before this through
 // SIGPIPE's default action, quietly, as the shell expects.
 int check_stdout(int status);
+
+// Records why a write to standard output failed, as the program saw it at
+// the write: once a write has failed the stream keeps no reason, and the
+// last flush may find nothing left to write.  The first reason counts.
+void stdout_write_failed(int error);

@@ -296,11 +296,11 @@ class CommandLine(unittest.TestCase):
         self.assertIn("`freq` is in MHz", records[0]["hint"])
 
     def test_lost_standard_output_is_status_2(self):
-        for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"]):
+        for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"], ["--effective", "mistakes_fixed.cfg"]):
             with self.subTest(args=args), open("/dev/full", "w") as full:
                 p = subprocess.run([LUMENCHECK] + args, cwd=FILES, stdout=full, stderr=subprocess.PIPE)
                 self.assertEqual(p.returncode, 2)
-                self.assertIn(b"Can't write standard output", p.stderr)
+                self.assertIn(b"Can't write standard output: No space left on device", p.stderr)
 
     def test_help_and_codes(self):
         status, out, _ = run(["--help"])
