@@ -84,11 +84,21 @@ ProblemReport describe_incomplete_tissue(const char *message) {
           "a tissue block needs all of `mus`, `mua`, `g` and `n`"};
 }
 
-ProblemReport describe_open_quote(bool at_end) {
-  if (at_end)
-    return {Code::open_quote,
-            "the file ends inside a quote that was opened and never closed; a file read after it starts inside it",
-            "close the quote on the line where it opens"};
+ProblemReport describe_open_quote(OpenQuote where) {
+  switch (where) {
+    case OpenQuote::at_end:
+      return {Code::open_quote,
+              "this quote opens a quoted string that is never closed: the rest of the file is read inside it, "
+              "and a file read after it starts inside it",
+              "a quote right before a word opens a quoted string: if it closes a name, put a blank after it; "
+              "else close the quote on its line"};
+    case OpenQuote::carried_in:
+      return {Code::open_quote,
+              "the file starts inside a quote left open by a file read before it, and ends inside it",
+              "close the quote in the file where it opens"};
+    case OpenQuote::file_name:
+      break;
+  }
   return {Code::open_quote,
           "the quote before the file name is not closed on its line; what follows is read as inside the quote, "
           "into the next file",

@@ -19,9 +19,11 @@ bool is_block_closing(int production);
 ProblemReport describe_rejection(int production, const char *message);
 // From the tissue block's accumulated properties.
 ProblemReport describe_incomplete_tissue(const char *message);
-// A quote opened and not closed on its line; at_end: still open where the
-// file ends.
-ProblemReport describe_open_quote(bool at_end);
+// Where a quote is left open: before a file name, not closed on its line;
+// at a quote of this file still open where the file ends; or carried in
+// from an earlier file and still open at the end.
+enum class OpenQuote { file_name, at_end, carried_in };
+ProblemReport describe_open_quote(OpenQuote where);
 
 // The language's message without its trailing newlines.
 std::string trimmed(const char *message);

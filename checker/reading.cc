@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,7 +129,7 @@ void checker_reduced(int production, TextSpan span) {
   s.traps.reduced(production, span);
   if (production == production::seg_file && scan_in_quote() && !s.quote_reported) {
     s.quote_reported = true;
-    ProblemReport p = describe_open_quote(false);
+    ProblemReport p = describe_open_quote(OpenQuote::file_name);
     add(p.code, span, std::move(p.message), std::move(p.hint));
   }
   if (s.observer) s.observer(production, span);
@@ -223,6 +224,30 @@ class Installed {
   Installed &operator=(const Installed &) = delete;
 };
 
+// The quote that opens a string is one right before a word character; the
+// one left open at the end is the last such quote, as any later quote would
+// have ended the string.
+bool is_word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("_#/.+-", c) != nullptr;
+}
+
+long long opening_quote(std::string_view text) {
+  for (std::size_t i = text.size(); i-- > 0;)
+    if (text[i] == '"' && i + 1 < text.size() && is_word_char(text[i + 1])) return static_cast<long long>(i);
+  return -1;
+}
+
+// A quote still open where the file ends: placed at the quote that opened
+// it, or at the file's start when it came from an earlier file.
+void report_quote_open_at_end(Session &s, bool &text_read) {
+  if (!text_read) text_read = read_text(s.file);
+  if (!text_read) return;
+  const long long quote = opening_quote(s.file.text.text());
+  ProblemReport p = describe_open_quote(quote >= 0 ? OpenQuote::at_end : OpenQuote::carried_in);
+  const TextSpan at = quote >= 0 ? TextSpan{quote, quote + 1} : TextSpan{0, 0};
+  add(p.code, at, std::move(p.message), std::move(p.hint));
+}
+
 void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
   Session s(file, observer);
   Installed installed(s);
@@ -237,11 +262,7 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
   std::fclose(fp);
   s.traps.finish();
 
-  if (scan_in_quote() && !s.quote_reported) {
-    ProblemReport p = describe_open_quote(true);
-    const long long end = scan_token_offset();
-    add(p.code, {end, end}, std::move(p.message), std::move(p.hint));
-  }
+  if (scan_in_quote() && !s.quote_reported) report_quote_open_at_end(s, text_read);
   if (result == READ_PARSE_FAILED || s.reading_errors > 0) {
     add(Code::validation_skipped, {-1, -1}, "the values were not validated, as the statements have errors",
         "fix the errors above and check again");

@@ -95,6 +95,10 @@ CASES = [
     ("property_twice", VALID.replace("mus 10 mua", "mus 10 mus 11 mua"), [(6, 17, "property-repeated")],
      "the last value counts"),
     ("open_quote", 'seg_file "head.bin\n' + VALID, [(1, 1, "open-quote"), (1, 1, "segmentation-not-found")], "into the next file"),
+    # A closing quote right before a word opens a string again: the warning
+    # is at that quote, not past the end of the file.
+    ("quote_reopened", VALID + 'seg_file "abc"nphotons 5\n', [(9, 1, "segmentation-not-found"), (9, 14, "open-quote")],
+     "put a blank after it"),
     ("source_rejected_next_block_read",
      VALID.replace("pos [1 2 0] dir [0 0 1]", "dir [0 0 1]").replace("rad 1", "rad 0"),
      [(7, 22, "probe-rejected"), (8, 30, "probe-rejected"), (None, None, "validation-skipped")],
