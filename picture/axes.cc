@@ -21,6 +21,16 @@ constexpr double kExtentMax = 1e300;
 
 bool drawable_length(double v) { return v >= kExtentMin && v <= kExtentMax; }
 
+SubExtent sub_extent(int first, int last, double step, double width) {
+  if (last < first) return SubExtent::reversed;
+  if (drawable_length(width)) return SubExtent::drawable;
+  // Ends that overflow give inf - inf (or 0 × inf): a range too far out or too large.
+  if (width > kExtentMax || (std::isnan(width) && !std::isnan(step)))
+    return SubExtent::too_large;
+  if (width >= 0) return SubExtent::too_small;
+  return SubExtent::unsized;
+}
+
 // A view squeezed to a sliver along one axis crowds that axis' ticks: a
 // label that would touch the one before it is dropped, its tick kept.
 void add_tick(ViewLayout &vl, TickMark m) {
@@ -72,7 +82,8 @@ std::array<AxisFrame, 3> frame_axes(const SimConfig &c, const std::vector<Probe>
     f.last = last[a];
     f.sub_lo = first[a] * step[a];
     f.sub_hi = (static_cast<double>(last[a]) + 1.0) * step[a];
-    if (last[a] < first[a] || !drawable_length(f.sub_hi - f.sub_lo)) sub_empty = true;
+    f.sub_extent = sub_extent(first[a], last[a], step[a], f.sub_hi - f.sub_lo);
+    if (f.sub_extent != SubExtent::drawable) sub_empty = true;
     if (!f.nominal) {
       f.frame = f.extent;
       continue;

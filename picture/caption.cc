@@ -1,5 +1,8 @@
 #include "picture/caption.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "picture/svg_writer.h"
 
 namespace picture {
@@ -49,6 +52,21 @@ std::string name_list(const std::vector<std::string> &names) {
   return s;
 }
 
+// Why a sub-volume with voxels along every axis is not drawn, axis by axis:
+// "too large to draw along x, y".
+std::string undrawable_reasons(const std::array<AxisFrame, 3> &axes) {
+  std::string s;
+  for (const auto &[kind, why] : {std::pair{SubExtent::too_large, "too large to draw"},
+                                  std::pair{SubExtent::too_small, "too small to draw"},
+                                  std::pair{SubExtent::unsized, "a size that is negative or not a number"}}) {
+    std::string along;
+    for (int a = 0; a < 3; ++a)
+      if (axes[a].sub_extent == kind) along += std::string(along.empty() ? "" : ", ") + kAxisName[a];
+    if (!along.empty()) s += (s.empty() ? "" : "; ") + std::string(why) + " along " + along;
+  }
+  return s;
+}
+
 }  // namespace
 
 std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame, 3> &axes,
@@ -75,13 +93,17 @@ std::vector<std::string> caption(const SimConfig &c, const std::array<AxisFrame,
   for (int a = 0; a < 3; ++a)
     ranges += std::string(ranges.empty() ? "" : ", ") + kAxisName[a] + " " +
               std::to_string(axes[a].first) + " to " + std::to_string(axes[a].last);
-  if (x.sub_empty)
+  const std::string counts = std::to_string(static_cast<long>(x.last) - x.first + 1) + " × " +
+                             std::to_string(static_cast<long>(y.last) - y.first + 1) + " × " +
+                             std::to_string(static_cast<long>(z.last) - z.first + 1) + " voxels";
+  if (!x.sub_empty)
+    out.push_back("Sub-volume (shaded): voxels " + ranges + ": " + counts);
+  else if (std::any_of(axes.begin(), axes.end(),
+                       [](const AxisFrame &f) { return f.sub_extent == SubExtent::reversed; }))
     out.push_back("Sub-volume: empty (" + ranges + ")");
   else
-    out.push_back("Sub-volume (shaded): voxels " + ranges + ": " +
-                  std::to_string(static_cast<long>(x.last) - x.first + 1) + " × " +
-                  std::to_string(static_cast<long>(y.last) - y.first + 1) + " × " +
-                  std::to_string(static_cast<long>(z.last) - z.first + 1) + " voxels");
+    out.push_back("Sub-volume (not drawn: " + undrawable_reasons(axes) + "): voxels " + ranges +
+                  ": " + counts);
   out.push_back(plural(c.nsrc, "source", "sources") + ", " +
                 plural(c.ndet, "detector", "detectors") + ", " +
                 plural(c.ntissue, "tissue type", "tissue types") + "; numbered in file order");

@@ -43,6 +43,15 @@ struct Probe {
   std::string name;
 };
 
+// How an axis' index range of the sub-volume can be drawn.
+enum class SubExtent {
+  drawable,
+  reversed,   // last before first: no voxel
+  too_large,  // beyond what pixel arithmetic holds, or infinite
+  too_small,  // a zero, subnormal or vanishing length
+  unsized,    // a negative length or not a number
+};
+
 struct AxisFrame {
   int nvox;
   double step;
@@ -51,7 +60,8 @@ struct AxisFrame {
   double frame;   // length of the frame drawn
   double lo, hi;  // the stretch of the axis shown
   int first, last;
-  bool sub_empty;
+  SubExtent sub_extent;
+  bool sub_empty;  // not drawn: some axis' range is not drawable
   double sub_lo, sub_hi;
 };
 

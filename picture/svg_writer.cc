@@ -88,7 +88,8 @@ std::string exact(double v) {
 }
 
 std::string label(double v) {
-  if (!std::isfinite(v)) return "0";
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   std::array<char, kNumberBuffer> buf;
   const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v,
                                        std::chars_format::general, kLabelDigits);

@@ -26,7 +26,9 @@ std::string fixed(double v, int decimals = kCoordDecimals);
 std::string exact(double v);
 
 // A short text for people: at most kLabelDigits significant digits, exponent
-// form only for very large or very small magnitudes; "0" when not finite.
+// form only for very large or very small magnitudes; "inf", "-inf" or "nan"
+// when not finite, as the input file writes such a value. Text content only,
+// never an attribute's geometry.
 std::string label(double v);
 
 // Makes arbitrary bytes valid XML 1.0 character data in UTF-8: every byte

@@ -172,7 +172,9 @@ const PictureCase kPictures[] = {
        c.xstep = 1e-310;  // the extent is subnormal: no pixel scale can show it
      },
      {"No drawable extent along x, y, z: the frame drawn dashed there is a nominal one, reaching "
-      "the sources and detectors"},
+      "the sources and detectors",
+      "Sub-volume (not drawn: too small to draw along x, y, z): voxels x 0 to 9, y 0 to 9, z 0 to "
+      "9: 10 × 10 × 10 voxels"},
      true},
     {"huge_voxels",
      [](SimConfig &c) {
@@ -181,7 +183,33 @@ const PictureCase kPictures[] = {
        c.nxvox = c.nyvox = c.nzvox = 2000000000;
      },
      {"No drawable extent along x, y, z: the frame drawn dashed there is a nominal one, reaching "
-      "the sources and detectors"},
+      "the sources and detectors",
+      "Image volume: 2000000000 × 2000000000 × 2000000000 voxels of size 1e+305, inf × inf × inf; "
+      "lengths in the configuration's length unit (mm with the default c0)"},
+     true},
+    {"infinite_sizes_and_times",  // shown as the input file writes them, not as 0
+     [](SimConfig &c) {
+       typical(c);
+       c.xstep = kInf;
+       c.gate_width = kInf;
+       c.start_time = -kInf;
+     },
+     {"Image volume: 10 × 10 × 10 voxels of size inf, inf × inf × inf; lengths in the "
+      "configuration's length unit (mm with the default c0)",
+      "Sub-volume (not drawn: too large to draw along x, y, z): voxels x 0 to 9, y 0 to 9, z 0 to "
+      "9: 10 × 10 × 10 voxels",
+      "Time gates: 5 of width inf s from -inf s"},
+     true},
+    {"sub_volume_too_large_on_one_axis",
+     [](SimConfig &c) {
+       typical(c);
+       c.xstep = 1e299;
+       c.nxvox = 2000, c.nyvox = 1, c.nzvox = 1;
+       c.x_first = 0, c.x_last = 1999;
+       c.y_first = c.y_last = c.z_first = c.z_last = 0;
+     },
+     {"Sub-volume (not drawn: too large to draw along x): voxels x 0 to 1999, y 0 to 0, z 0 to "
+      "0: 2000 × 1 × 1 voxels"},
      true},
     {"sliver_of_a_volume",  // the x-y view is a hair wide: its x ticks crowd
      [](SimConfig &c) {

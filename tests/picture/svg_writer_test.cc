@@ -33,9 +33,10 @@ const NumberCase kNumbers[] = {
     {1e300, nullptr, "1e+300", "1e+300"},
     {DBL_MAX, nullptr, "1.7976931348623157e+308", "1.79769e+308"},
     {5e-324, "0", "5e-324", "4.94066e-324"},
-    {kNaN, "0", "0", "0"},
-    {kInf, "0", "0", "0"},
-    {-kInf, "0", "0", "0"},
+    {kNaN, "0", "0", "nan"},
+    {-kNaN, "0", "0", "nan"},
+    {kInf, "0", "0", "inf"},
+    {-kInf, "0", "0", "-inf"},
 };
 
 TEST(SvgNumbers, FixedExactAndLabelFormats) {
