@@ -28,7 +28,8 @@ void print_help(const char *program) {
   fputs("Draws the geometry of one configuration file as an SVG picture.\n"
         "  -o file     write the picture to file; '-' or no -o: standard output\n"
         "  -h, --help  print this help\n"
-        "  --version   print the name and version\n",
+        "  --version   print the name and version\n"
+        "  --          end of the options: what follows is a file name\n",
         stdout);
 }
 
@@ -46,23 +47,30 @@ int parse_command_line(int argc, char **argv, Command &cmd) {
     print_usage(stderr, program);
     return EXIT_FAILED;
   };
+  bool options_end = false;  // after "--" every argument is a file name, "-" included
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
-    if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-      print_help(program);
-      return EXIT_OK;
+    if (!options_end) {
+      if (strcmp(arg, "--") == 0) {
+        options_end = true;
+        continue;
+      }
+      if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
+        print_help(program);
+        return EXIT_OK;
+      }
+      if (strcmp(arg, "--version") == 0) {
+        printf("lumenview %s\n", kToolsetVersion);
+        return EXIT_OK;
+      }
+      if (strcmp(arg, "-o") == 0) {
+        if (i + 1 == argc) return wrong(std::string("missing file name after '") + arg + "'");
+        cmd.output = argv[++i];
+        continue;
+      }
+      // A lone "-" is no file name here either: configurations are not read from standard input.
+      if (arg[0] == '-') return wrong(std::string("unknown option '") + arg + "'");
     }
-    if (strcmp(arg, "--version") == 0) {
-      printf("lumenview %s\n", kToolsetVersion);
-      return EXIT_OK;
-    }
-    if (strcmp(arg, "-o") == 0) {
-      if (i + 1 == argc) return wrong(std::string("missing file name after '") + arg + "'");
-      cmd.output = argv[++i];
-      continue;
-    }
-    // A lone "-" is no file name here either: configurations are not read from standard input.
-    if (arg[0] == '-') return wrong(std::string("unknown option '") + arg + "'");
     if (cmd.config != nullptr)
       return wrong(std::string("more than one configuration file ('") + cmd.config + "', '" + arg +
                    "')");

@@ -72,7 +72,8 @@ const std::string kHelp = std::string(kUsage) +
                           "Draws the geometry of one configuration file as an SVG picture.\n"
                           "  -o file     write the picture to file; '-' or no -o: standard output\n"
                           "  -h, --help  print this help\n"
-                          "  --version   print the name and version\n";
+                          "  --version   print the name and version\n"
+                          "  --          end of the options: what follows is a file name\n";
 const char kSvg[] = "<svg>";  // stands for: a picture, whatever its bytes
 
 struct CliCase {
@@ -97,6 +98,12 @@ const CliCase kCli[] = {
      "Error: unknown option '-x'\n" + std::string(kUsage)},
     {"a lone hyphen names no file", {}, {"-"}, 1, "",
      "Error: unknown option '-'\n" + std::string(kUsage)},
+    {"after --, names that look like options are files", {{"-h", kValid}},
+     {"-o", "pic.svg", "--", "-h"}, 0, "", "", "", {{"pic.svg", kSvg}}},
+    {"after --, a lone hyphen is a file too", {{"-", kValid}}, {"--", "-"}, 0, kSvg, ""},
+    {"after --, -o is a file name", {{"a.cfg", kValid}}, {"--", "a.cfg", "-o", "pic.svg"}, 1, "",
+     "Error: more than one configuration file ('a.cfg', '-o')\n" + std::string(kUsage), "", {},
+     {"pic.svg"}},
     {"two configurations", {{"a.cfg", kValid}, {"b.cfg", kValid}}, {"a.cfg", "b.cfg"}, 1, "",
      "Error: more than one configuration file ('a.cfg', 'b.cfg')\n" + std::string(kUsage)},
     {"missing output name", {{"a.cfg", kValid}}, {"a.cfg", "-o"}, 1, "",
