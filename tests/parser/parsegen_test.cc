@@ -212,6 +212,19 @@ TEST(ParsegenTest, LanguageTables) {
   EXPECT_EQ(error_shifts, 1);
   EXPECT_EQ(b.tables.action[b.automaton.states[0].transitions.at(b.augmented.nonterminal(0))][language.error_terminal].kind,
             Action::shift);
+
+  // What the driver's recovery counts on: no state reduces by a production
+  // other than its default one, so a token a state takes is shifted; the
+  // end of input is never shifted, only accepted, by the state after config.
+  int own_reductions = 0, end_shifts = 0;
+  for (const auto &row : b.tables.action) {
+    for (const Action &cell : row) own_reductions += cell.kind == Action::reduce;
+    end_shifts += row[kEndOfInput].kind == Action::shift;
+  }
+  EXPECT_EQ(own_reductions, 0);
+  EXPECT_EQ(end_shifts, 0);
+  EXPECT_EQ(b.tables.action[b.automaton.states[0].transitions.at(b.augmented.nonterminal(0))][kEndOfInput].kind,
+            Action::accept);
 }
 
 }  // namespace

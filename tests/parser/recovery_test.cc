@@ -28,6 +28,7 @@ bool read_on(ReadProblem problem, const char *) {
   reports.push_back({problem, tokens_read() - 1});
   return true;
 }
+bool stop(ReadProblem problem, const char *message) { return !read_on(problem, message); }
 void quiet(const char *) {}
 // A token's span is its index in the feed.
 TextSpan index_span() { return {tokens_read() - 1, tokens_read()}; }
@@ -54,14 +55,16 @@ class Recovery : public ::testing::Test {
 
 constexpr ReadProblem kSyntax = ReadProblem::syntax_error;
 
-TEST_F(Recovery, OneReportPerMisplacedTokenAndTheNextStatementRead) {
-  struct Case {
-    const char *name;
-    Tokens tokens;
-    std::vector<Report> reports;
-    int seed;  // the record's seed after the parse: the statement after the errors took effect
-  };
-  const Case cases[] = {
+struct Case {
+  const char *name;
+  Tokens tokens;
+  std::vector<Report> reports;
+  int seed;  // the record's seed after the parse: the statement after the errors took effect
+};
+
+// Misplaced tokens between statements and inside one.
+const std::vector<Case> &statement_cases() {
+  static const std::vector<Case> cases = {
       {"unit_after_number", {tok(FREQ), str("100MHz"), tok(SEED), integer(5)}, {{kSyntax, 1}}, 5},
       {"tokens_up_to_the_keyword_dropped",
        {tok(NPHOTONS), real(1e6, "1e6"), str("a"), str("b"), tok(SEED), integer(5)}, {{kSyntax, 1}}, 5},
@@ -81,13 +84,72 @@ TEST_F(Recovery, OneReportPerMisplacedTokenAndTheNextStatementRead) {
       {"rest_of_the_line_dropped_in_silence",
        {tok(MIRROR, 1), integer(1, 1), tok(POS, 1), tok(SEED, 2), integer(5, 2)}, {{kSyntax, 0}}, 5},
   };
-  for (const Case &c : cases) {
+  return cases;
+}
+
+TEST_F(Recovery, OneReportPerMisplacedTokenAndTheNextStatementRead) {
+  for (const Case &c : statement_cases()) {
     SCOPED_TRACE(c.name);
     SetUp();
     EXPECT_EQ(parse(c.tokens), 1) << "a recovered parse does not count as read";
     EXPECT_EQ(reports, c.reports);
     EXPECT_EQ(config.seed, c.seed);
   }
+}
+
+// The driver keeps positions only for a policy that asks for them.  One
+// without them that reads on recovers between statements as one with them.
+TEST_F(Recovery, WithoutPositionsTheSameRecoveryBetweenStatements) {
+  const ReadPolicy read_on_without_positions = {read_on, quiet, nullptr, nullptr, true};
+  for (const Case &c : statement_cases()) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    read_policy = &read_on_without_positions;
+    EXPECT_EQ(parse(c.tokens), 1);
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(config.seed, c.seed);
+  }
+}
+
+// With positions and no reduction hook, a policy that does not read on ends
+// the run at a syntax error as the converter's does.
+TEST_F(Recovery, WithPositionsAPolicyThatStopsEndsTheRun) {
+  static const ReadPolicy stop_with_positions = {stop, quiet, index_span, nullptr, false};
+  read_policy = &stop_with_positions;
+  EXPECT_EXIT(parse({tok(SEED), integer(5), tok(FREQ), str("x")}), ::testing::ExitedWithCode(kReadFailedStatus), "");
+}
+
+// What a report can ask about the error: the token at fault (-1 for a code
+// no state acts on) and the tokens expected, as many as there is room for.
+struct AtFault {
+  int token;
+  std::vector<int> expected, first_two;
+};
+std::vector<AtFault> at_fault;
+bool note_at_fault(ReadProblem, const char *) {
+  int codes[64];
+  const int n = expected_tokens(codes, 64);
+  int two[3] = {-7, -7, -7};
+  const int m = expected_tokens(two, 2);
+  EXPECT_EQ(two[2], -7) << "written past the room";
+  at_fault.push_back({error_token(), std::vector<int>(codes, codes + n), std::vector<int>(two, two + m)});
+  return true;
+}
+
+TEST_F(Recovery, TheTokenAtFaultAndTheTokensExpected) {
+  static const ReadPolicy noting = {note_at_fault, quiet, index_span, nullptr, true};
+  read_policy = &noting;
+  at_fault.clear();
+  EXPECT_EQ(parse({tok('}'), tok(SEED), FedToken{300, "?"}}), 1);
+  ASSERT_EQ(at_fault.size(), 2u);
+  EXPECT_EQ(at_fault[0].token, '}');
+  ASSERT_GT(at_fault[0].expected.size(), 2u) << "the end of input and every statement's keyword";
+  EXPECT_EQ(at_fault[0].expected[0], 0);
+  EXPECT_EQ(at_fault[0].expected[1], NPHOTONS);
+  EXPECT_EQ(at_fault[0].first_two, (std::vector<int>{0, NPHOTONS}));
+  EXPECT_EQ(at_fault[1].token, -1);
+  EXPECT_EQ(at_fault[1].expected, (std::vector<int>{INTEGER}));
+  EXPECT_EQ(at_fault[1].first_two, at_fault[1].expected);
 }
 
 TEST_F(Recovery, InsideABlockTheBlockGoesOn) {
