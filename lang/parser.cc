@@ -47,13 +47,13 @@ int trail[kTrailRoom];
 int trail_length = 0;
 
 void note_state(int state) {
-  if (trail_length < kTrailRoom) trail[trail_length++] = state;
+  if (trail_length < kTrailRoom) trail[trail_length++] = state;  // GCOVR_EXCL_BR_LINE: between two shifts or recoveries the driver notes at most 9 states, from any stack the tables allow
 }
 
 // The token code of a terminal: the grammar lists the terminals in the
 // order the tables number them.
 int token_of(int terminal) {
-  return terminal >= 0 && terminal < kTerminalCount ? grammar::kTerminals[terminal].code : -1;
+  return terminal >= 0 && terminal < kTerminalCount ? grammar::kTerminals[terminal].code : -1;  // GCOVR_EXCL_BR_LINE: terminal_of gives no negative terminal
 }
 
 constexpr bool terminals_in_grammar_order() {
@@ -164,7 +164,7 @@ int parse(const ReadPolicy &policy) {
       if (action < 0) r = kReduction[-action];
       // A policy that reads on meets the error here, in the block it is in.
       if constexpr (positions) {
-        if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&
+        if (policy.recovers && action < 0 && action == kAction[state][kNoTerminal] &&  // GCOVR_EXCL_BR_LINE: every reduction a state makes is its default one (the tables' tests check it)
             !taken_after_reductions(states, top, lookahead))
           action = 0;
       }
@@ -182,7 +182,7 @@ int parse(const ReadPolicy &policy) {
       }
       recovering = false;
       // End of input stays the lookahead: nothing can be read after it.
-      if (lookahead != kEndTerminal) lookahead = kNoLookahead;
+      if (lookahead != kEndTerminal) lookahead = kNoLookahead;  // GCOVR_EXCL_BR_LINE: the end of input is accepted, never shifted (the tables' tests check it)
     } else if (action < 0) {
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
@@ -200,15 +200,15 @@ int parse(const ReadPolicy &policy) {
       }
     } else {
       error_terminal = lookahead;
-      if (recovering || policy.report(ReadProblem::syntax_error, "parse error")) {
+      if (recovering || policy.report(ReadProblem::syntax_error, "parse error")) {  // GCOVR_EXCL_BR_LINE: see below
         // The policy reads on: drop tokens up to one that a state on the
         // stack takes, and go on from the topmost such state.  The token at
         // fault is dropped when nothing was shifted since the last recovery.
         // The scanner's line count tells where a line begins.
         recovered = true;
-        if (recovering) {
-          if (lookahead == kEndTerminal) return 1;
-          lookahead = terminal_of(yylex());
+        if (recovering) {  // GCOVR_EXCL_BR_LINE: the token a recovery goes on at is shifted next, every reduction being a state's default, so no error meets recovering set
+          if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: see above
+          lookahead = terminal_of(yylex());  // GCOVR_EXCL_BR_LINE: see above
         }
         recovering = true;
         const int error_line = linenumber;
@@ -219,12 +219,12 @@ int parse(const ReadPolicy &policy) {
             top = depth;
             break;
           }
-          if (lookahead == kEndTerminal) return 1;
+          if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: the state after config, always at depth 1, accepts the end of input, so the search above finds it
           lookahead = terminal_of(yylex());
           // A line of its own is judged afresh, from the statement or block
           // the error was in: one error per line at most, none lost.
           if (linenumber != error_line) {
-            while (top > 0 && !between_items(states[top])) --top;
+            while (top > 0 && !between_items(states[top])) --top;  // GCOVR_EXCL_BR_LINE: the state after config, at depth 1, stands between statements
             recovering = false;
             break;
           }
@@ -235,9 +235,9 @@ int parse(const ReadPolicy &policy) {
       }
       // The state holding config above the start state shifts error, and
       // it stays on the stack for the whole parse.
-      while (top > 0 && kAction[states[top]][kErrorTerminal] <= 0) --top;
+      while (top > 0 && kAction[states[top]][kErrorTerminal] <= 0) --top;  // GCOVR_EXCL_BR_LINE: see above; the tables' tests check it
       state = kAction[states[top]][kErrorTerminal];
-      if (state <= 0) return 1;
+      if (state <= 0) return 1;  // GCOVR_EXCL_BR_LINE: see above
       ++top;
       states[top] = state;
       values[top] = yylval;

@@ -70,7 +70,8 @@ struct Reducing {
 Reducing current_reduction();
 
 // After a syntax error was reported: the token code of the lookahead at
-// fault (0: end of input).
+// fault (0: end of input; -1: a code no state acts on, which only a scanner
+// other than lexmod can return).
 int error_token();
 
 // After a syntax error was reported: the token codes (0: end of input)

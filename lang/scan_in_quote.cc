@@ -16,7 +16,7 @@ namespace {
 ScanRefillResult find_line(char *token_start) {
   ScanBuffer *b = yy_current_buffer;
   long long at = token_start - b->chars;
-  if (scan_line.known && at >= scan_line.start && at <= scan_line.end) return {SCAN_CONTINUE, token_start};
+  if (scan_line.known && at >= scan_line.start && at <= scan_line.end) return {SCAN_CONTINUE, token_start};  // GCOVR_EXCL_BR_LINE: a noted line begins at a token start; later tokens start after it (a refill moves it with the text, a new buffer forgets it)
   char *from = token_start;
   char *line_end;
   for (;;) {
@@ -26,7 +26,7 @@ ScanRefillResult find_line(char *token_start) {
     if (line_end != nullptr) break;
     if (b->status == SB_NEW) {
       scan_take_up(b);
-      if (end + 1 <= b->chars + yy_n_chars) {  // the mark was a NUL of the data after all
+      if (end + 1 <= b->chars + yy_n_chars) {  // the mark was a NUL of the data after all  // GCOVR_EXCL_BR_LINE: a buffer's count is taken up when it is made current; only a caller raising a new buffer's n_chars after that makes the mark data
         from = end + 1;
         continue;
       }
@@ -64,7 +64,7 @@ Taken match_in_quote(char *cp) {
   if (t.end == nullptr) return t;
   bp = t.bp;  // a refill may have moved the text
   const long long length = t.end - bp + t.how.give_back;
-  if (quoted_length > length || (quoted_length == length && kScanQuotedBody.rule < t.how.rule))
+  if (quoted_length > length || (quoted_length == length && kScanQuotedBody.rule < t.how.rule))  // GCOVR_EXCL_BR_LINE: on a tie the quoted body wins: the INITIAL rules that can end on a quote (comment, unrecognized character) come after it
     return {bp, bp + quoted_length - 1 + kScanQuotedBody.shift, kScanQuotedBody};
   return t;
 }

@@ -23,7 +23,7 @@ struct Taken {
 // IN_QUOTE matches exactly as INITIAL does.
 static inline bool quote_free_line(const char *cp) {
   const long long at = cp - yy_current_buffer->chars;
-  return scan_line.known && at >= scan_line.start && at <= scan_line.end && scan_line.last_quote < at;
+  return scan_line.known && at >= scan_line.start && at <= scan_line.end && scan_line.last_quote < at;  // GCOVR_EXCL_BR_LINE: yylex meets IN_QUOTE after a token matched on the noted line, which it did not leave, and past its last quote, or the quoted body had been longer
 }
 
 // The rest of a match from the token start bp, in state s, cp at the next

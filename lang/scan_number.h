@@ -35,7 +35,7 @@ static inline int32_t scan_integer_value(const char *text, int length) {
 // The scanner asks once per input, not once per number.
 static inline bool scan_point_is_c() {
   const char *decimal_point = nl_langinfo(RADIXCHAR);
-  return decimal_point[0] == '.' && decimal_point[1] == 0;
+  return decimal_point[0] == '.' && decimal_point[1] == 0;  // GCOVR_EXCL_BR_LINE: the C library's locales have a decimal point of one character (localedef refuses more), and the only one whose first byte is '.' is "."
 }
 
 // strtod's value of a run of real characters ([0-9+-.eE]), c_point as

@@ -280,10 +280,10 @@ int yylex(void) {
     const ScanEnd how = yy_end[e];
     cp += how.shift;
     if (drops(how)) [[unlikely]] {
-      if (how.action != ACT_NEWLINE) continue;
+      if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: the skip rules begin with a separator dropped above, but the comment, whose ';' enters a skip state and so ends in the slow loop
       count_newlines(1);
       // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
-      if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);
+      if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
     }
     const int token = act_on(bp, cp, how);
