@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "tests/support/chunked_stream.h"
 #include "lang/scan_module.h"
@@ -343,6 +345,24 @@ Outcome in_child(const std::function<void()> &body) {
   return o;
 }
 
+// A text of 4 GiB and 1 MiB, NUL-terminated (its length cut to an int
+// would be 1 MiB), without the memory: one mebibyte of 'x' mapped over and
+// over, then zeros.  Null when the mappings cannot be made.
+const char *text_longer_than_an_int() {
+  constexpr size_t kPiece = size_t{1} << 20;
+  constexpr size_t kPieces = (size_t{1} << 32) / kPiece + 1;
+  FILE *f = std::tmpfile();
+  if (f == nullptr) return nullptr;
+  const std::string piece(kPiece, 'x');
+  if (std::fwrite(piece.data(), 1, kPiece, f) != kPiece || std::fflush(f) != 0) return nullptr;
+  void *room = mmap(nullptr, (kPieces + 1) * kPiece, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+  char *base = static_cast<char *>(room);
+  for (size_t i = 0; i < kPieces; ++i)
+    if (mmap(base + i * kPiece, kPiece, PROT_READ, MAP_SHARED | MAP_FIXED, fileno(f), 0) == MAP_FAILED) return nullptr;
+  return base;
+}
+
 TEST(Fatal, EachFailureEndsWithItsMessageAndStatus2) {
   struct Case {
     const char *name;
@@ -351,6 +371,13 @@ TEST(Fatal, EachFailureEndsWithItsMessageAndStatus2) {
   } cases[] = {
       {"read_error", [] { yyrestart(std::fopen("/", "r")); yylex(); }, "input in flex scanner failed\n"},
       {"negative_length", [] { yy_scan_bytes("x", -1); }, "bad buffer in yy_scan_bytes()\n"},
+      {"string_beyond_int",
+       [] {
+         const char *text = text_longer_than_an_int();
+         if (text == nullptr) std::exit(3);
+         yy_scan_string(text);
+       },
+       "bad buffer in yy_scan_bytes()\n"},
       {"zero_size", [] { yy_create_buffer(stdin, 0); }, "bad buffer size in yy_create_buffer()\n"},
       {"negative_size", [] { yy_create_buffer(stdin, -5); }, "bad buffer size in yy_create_buffer()\n"},
       {"size_beyond_int", [] { yy_create_buffer(stdin, INT_MAX); }, "bad buffer size in yy_create_buffer()\n"},
