@@ -47,7 +47,7 @@ int trail[kTrailRoom];
 int trail_length = 0;
 
 void note_state(int state) {
-  if (trail_length < kTrailRoom) trail[trail_length++] = state;  // GCOVR_EXCL_BR_LINE: between two shifts or recoveries the driver notes at most 9 states, from any stack the tables allow
+  if (trail_length < kTrailRoom) trail[trail_length++] = state;  // GCOVR_EXCL_BR_LINE: between two shifts or recoveries the driver notes fewer than 10 states, from any stack the tables allow (the tables' tests check it)
 }
 
 // The token code of a terminal: the grammar lists the terminals in the

@@ -227,5 +227,72 @@ TEST(ParsegenTest, LanguageTables) {
             Action::accept);
 }
 
+// The driver notes the states a lookahead passes between two shifts (what
+// it could have been, for an error's report) in room for 200.  From every
+// stack the language's tables allow and with every lookahead, one with no
+// cell too, it passes few: each step of the parse and each state its test
+// of a default reduction tries.
+TEST(ParsegenTest, LanguageTablesPassFewStatesBetweenShifts) {
+  const Language language = load_language();
+  const Built b = build(language.grammar);
+  const int terminals = b.augmented.terminal_count();
+  using Stack = std::vector<int>;
+  auto cell = [&](int state, int t) {
+    if (reduces_without_lookahead(b.tables, state) || t == terminals ||
+        b.tables.action[state][t].kind == Action::none)
+      return Action{b.tables.default_reduction[state] != 0 ? Action::reduce : Action::none,
+                    b.tables.default_reduction[state]};
+    return b.tables.action[state][t];
+  };
+  auto reduce = [&](Stack &stack, int production) {
+    const Production &p = b.augmented.productions[production];
+    stack.resize(stack.size() - p.rhs.size());
+    stack.push_back(b.tables.go_to[stack.back()][p.lhs - terminals]);
+  };
+  // The states noted up to the shift, the accept or the error; the stack
+  // after a shift.
+  auto passed = [&](Stack stack, int t, std::optional<Stack> &shifted) {
+    int noted = 0;
+    for (;;) {
+      ++noted;
+      Action a = cell(stack.back(), t);
+      if (a.kind == Action::reduce && !reduces_without_lookahead(b.tables, stack.back())) {
+        Stack tried = stack;
+        Action next = a;
+        ++noted;
+        for (; next.kind == Action::reduce; next = cell(tried.back(), t)) {
+          reduce(tried, next.target);
+          ++noted;
+        }
+        if (next.kind == Action::none) a = next;
+      }
+      if (a.kind == Action::shift) {
+        stack.push_back(a.target);
+        shifted = stack;
+      }
+      if (a.kind != Action::reduce) return noted;
+      reduce(stack, a.target);
+    }
+  };
+  std::set<Stack> seen{{0}};
+  std::vector<Stack> frontier{{0}};
+  int most = 0;
+  while (!frontier.empty()) {
+    std::vector<Stack> next;
+    for (const Stack &stack : frontier) {
+      for (size_t depth = 1; depth <= stack.size(); ++depth) {
+        for (int t = 0; t <= terminals; ++t) {
+          std::optional<Stack> shifted;
+          most = std::max(most, passed(Stack(stack.begin(), stack.begin() + static_cast<long>(depth)), t, shifted));
+          if (shifted && seen.insert(*shifted).second) next.push_back(*shifted);
+        }
+      }
+    }
+    frontier = std::move(next);
+  }
+  EXPECT_EQ(seen.size(), 149u);
+  EXPECT_LT(most, 10);
+}
+
 }  // namespace
 }  // namespace parsegen
