@@ -1,12 +1,5 @@
 # Parser: target parser (yyparse, yylval, yyerror, statement effects).
-set(PARSE_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/lang/parse_tables.h)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated/lang)
-add_custom_command(
-  OUTPUT ${PARSE_TABLES}
-  COMMAND parsegen ${PARSE_TABLES}
-  DEPENDS parsegen
-  COMMENT "Deriving the parser tables from lang/grammar.h"
-  VERBATIM)
+derive_header(PARSE_TABLES parsegen parse_tables.h "Deriving the parser tables from lang/grammar.h")
 
 # The driver, the effects and the reporter without the scanner, so that
 # tests can feed them tokens of their own.

@@ -4,14 +4,7 @@
 # without the C++ runtime's features, joined into one relocatable object,
 # and every hidden symbol is made local, so that lexmod.o exports exactly
 # the interface of lexmod.h and needs nothing but the C library.
-set(SCAN_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/lang/scan_tables.h)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated/lang)
-add_custom_command(
-  OUTPUT ${SCAN_TABLES}
-  COMMAND scangen ${SCAN_TABLES}
-  DEPENDS scangen
-  COMMENT "Deriving the scanner's automaton"
-  VERBATIM)
+derive_header(SCAN_TABLES scangen scan_tables.h "Deriving the scanner's automaton")
 add_custom_target(scan_tables DEPENDS ${SCAN_TABLES})
 # Tests that check the automaton itself include the same header.
 add_library(scan_tables_header INTERFACE)
