@@ -1,5 +1,5 @@
 # Installation: the programs and their manual pages, the documentation with the
-# examples, the Vim syntax file, and the scanner object lexmod as lexmod.o and
+# examples, the Vim syntax, file type detection and compiler files, and the scanner object lexmod as lexmod.o and
 # liblexmod.a with its header and a CMake package (find_package(lexmod) gives
 # lexmod::lexmod).  Paths follow GNUInstallDirs, so P/bin, P/lib, P/include,
 # P/share/man/man1 and P/share/doc/lumenprep under `cmake --install --prefix P`.
@@ -37,6 +37,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/exa
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/lumenprep.vim
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/ftdetect/lumenprep.vim
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/ftdetect)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/compiler/lumencheck.vim
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler)
 
@@ -49,6 +51,7 @@ set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/
 set(doc_places
   [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
   [[^docs/vim/compiler/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler/\\1"
+  [[^docs/vim/ftdetect/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/ftdetect/\\1"
   [[^docs/vim/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/syntax/\\1"
   [[^docs/([^/]*\.1)$]] "${CMAKE_INSTALL_MANDIR}/man1/\\1"
   [[^docs/(.*)$]] "${CMAKE_INSTALL_DOCDIR}/\\1"

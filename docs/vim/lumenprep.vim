@@ -1,8 +1,8 @@
 " Vim syntax file
 " Language:	lumenprep configuration files
-" Usage:	put this file in a syntax/ folder of 'runtimepath' and set
-"		'filetype' to lumenprep, e.g. with a last line
-"		; vim: set filetype=lumenprep:
+" Usage:	put this file in a syntax/ folder of 'runtimepath';
+"		ftdetect/lumenprep.vim beside it sets 'filetype' to
+"		lumenprep for *.cfg files that begin like a configuration
 
 if exists("b:current_syntax")
   finish

@@ -1,5 +1,5 @@
 # Runs vim_syntax_test.vim in a Vim without user settings.
-# Arguments: -DSYNTAX_FILE=... -DEXAMPLE_DIRS=dir;dir -DWORK_DIR=...
+# Arguments: -DSYNTAX_FILE=... -DFTDETECT_FILE=... -DEXAMPLE_DIRS=dir;dir -DWORK_DIR=...
 include(${CMAKE_CURRENT_LIST_DIR}/../support/find_tool.cmake)
 find_test_tool(VIM vim vim vim.basic)
 if(NOT VIM)
@@ -12,6 +12,7 @@ file(REMOVE ${result})
 execute_process(
   COMMAND ${VIM} -u NONE -N -es -i NONE
     -c "let g:syntax_file = '${SYNTAX_FILE}'"
+    -c "let g:ftdetect_file = '${FTDETECT_FILE}'"
     -c "let g:result_file = '${result}'"
     -c "let g:example_dirs = split('${EXAMPLE_DIRS}', ';')"
     -S ${CMAKE_CURRENT_LIST_DIR}/vim_syntax_test.vim

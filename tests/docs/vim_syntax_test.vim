@@ -1,9 +1,12 @@
 " Loads the lumenprep syntax file into a buffer of sample lines and checks the
 " highlight group under chosen words, then checks that no character of the
 " shipped example configurations (*.cfg in g:example_dirs) is marked as an
-" error.  Expects g:syntax_file, g:example_dirs and g:result_file; exits
-" non-zero, with the failures in the result file, when the file does not load
-" cleanly or a character is highlighted wrongly.
+" error.  Last, with the file type detection file (g:ftdetect_file) in a
+" runtime folder as installed, checks which *.cfg files are taken for
+" configurations.  Expects g:syntax_file, g:ftdetect_file, g:example_dirs and
+" g:result_file; exits non-zero, with the failures in the result file, when
+" a file does not load cleanly, a character is highlighted wrongly or a file
+" type is detected wrongly.
 
 " Each row: a line of configuration text, then [text on that line, group]
 " pairs; every character of that text must carry the group.
@@ -40,6 +43,13 @@ if !has('syntax')
   call writefile(['SKIPPED: this Vim has no syntax highlighting'], g:result_file)
   qall!
 endif
+
+" The detection file goes where it is installed before ':syntax on', which
+" loads the file type detection and with it the ftdetect folders.
+let s:rt = tempname()
+call mkdir(s:rt . '/ftdetect', 'p')
+call writefile(readfile(g:ftdetect_file), s:rt . '/ftdetect/lumenprep.vim')
+let &runtimepath .= ',' . s:rt
 
 call setline(1, map(copy(s:cases), 'v:val[0]'))
 syntax on
@@ -90,6 +100,32 @@ for s:example in sort(globpath(join(g:example_dirs, ','), '*.cfg', 0, 1))
       endif
     endfor
   endfor
+endfor
+
+" Each row: what the file is, its lines, and whether it is a configuration.
+let s:detect_cases = [
+  \ ['statements after a header comment and a blank line', ['; head model', '', 'NPhotons 1000000'], 1],
+  \ ['a block first, in Windows line ends', ["source { pos [0 0 0] dir [0 0 1] }\r", "seed 5\r"], 1],
+  \ ['a spelling with a separator right after it', ['gatewidth=1e-10 ngates 5'], 1],
+  \ ['an INI file', ['; settings', '[metadata]', 'seed = 5'], 0],
+  \ ['a word that only begins like a keyword', ['seedling = 3'], 0],
+  \ ['a hash comment first', ['# seed 5', 'seed 5'], 0],
+  \ ['an empty file', [], 0],
+  \ ]
+let s:cfg = []
+for [s:what, s:lines, s:is_config] in s:detect_cases
+  let s:file = s:rt . '/case' . len(s:cfg) . '.cfg'
+  call writefile(s:lines, s:file, 'b')
+  call add(s:cfg, [s:what, s:file, s:is_config])
+endfor
+for s:example in sort(globpath(join(g:example_dirs, ','), '*.cfg', 0, 1))
+  call add(s:cfg, [s:example, s:example, 1])
+endfor
+for [s:what, s:file, s:is_config] in s:cfg
+  execute 'silent edit! ' . fnameescape(s:file)
+  if (&filetype ==# 'lumenprep') != s:is_config
+    call s:Fail(printf('%s: file type "%s" detected', s:what, &filetype))
+  endif
 endfor
 
 call writefile(empty(s:failures) ? ['ok'] : s:failures, g:result_file)

@@ -51,7 +51,8 @@ foreach(path
     ${DOCDIR}/examples/head.cfg
     ${DOCDIR}/examples/typical.cfg
     ${DOCDIR}/examples/lexmod-tokens/tokens.c
-    ${DATAROOTDIR}/vim/vimfiles/syntax/lumenprep.vim)
+    ${DATAROOTDIR}/vim/vimfiles/syntax/lumenprep.vim
+    ${DATAROOTDIR}/vim/vimfiles/ftdetect/lumenprep.vim)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
