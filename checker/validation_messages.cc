@@ -1,5 +1,6 @@
 #include "checker/validation_messages.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -11,11 +12,13 @@ constexpr double kHzPerMHz = 1e6;
 // From here on a frequency is rather one given in Hz than in MHz.
 constexpr double kHzLikeMHz = 1e5;
 
-std::string vec(const Vec3 &r) { return "[" + number(r.x) + " " + number(r.y) + " " + number(r.z) + "]"; }
+std::string vec(const Vec3 &r) {
+  return "[" + given_number(r.x) + " " + given_number(r.y) + " " + given_number(r.z) + "]";
+}
 
 std::string tissue_values(const SimConfig &c, int i) {
-  return " (mus " + number(c.mus[i]) + ", mua " + number(c.mua[i]) + " per mm, g " + number(c.g[i]) + ", n " +
-         number(c.n[i]) + ")";
+  return " (mus " + given_number(c.mus[i]) + ", mua " + given_number(c.mua[i]) + " per mm, g " +
+         given_number(c.g[i]) + ", n " + given_number(c.n[i]) + ")";
 }
 
 // The statement of production p, or, when it was not given, of q.
@@ -30,6 +33,12 @@ std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);
   return text;
+}
+
+std::string given_number(double value) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, r.ptr);
 }
 
 std::string volume_extent(const SimConfig &c) {
@@ -57,7 +66,8 @@ ProblemReport describe_finding(const Finding &f, const SimConfig &c) {
               "give `ngates` of 1 or more and a positive `gate_width`, in s"};
     case Check::equal_voxel_sizes:
       return {Code::voxel_size_unequal,
-              message + ": dx " + number(c.xstep) + ", dy " + number(c.ystep) + ", dz " + number(c.zstep) + " mm",
+              message + ": dx " + given_number(c.xstep) + ", dy " + given_number(c.ystep) + ", dz " +
+                  given_number(c.zstep) + " mm",
               "give one voxel size, `dx`: the others take the largest given"};
     case Check::image_range_x:
     case Check::image_range_y:

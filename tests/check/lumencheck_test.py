@@ -95,6 +95,10 @@ CASES = [
     ("property_twice", VALID.replace("mus 10 mua", "mus 10 mus 11 mua"), [(6, 17, "property-repeated")],
      "the last value counts"),
     ("open_quote", 'seg_file "head.bin\n' + VALID, [(1, 1, "open-quote"), (1, 1, "segmentation-not-found")], "into the next file"),
+    # Values that explain a refusal are shown so that different ones never
+    # look equal.
+    ("voxel_sizes_differ_in_the_tenth_digit", VALID.replace("dx 1", "dx 1 dy 1.0000000001"),
+     [(4, 6, "voxel-size-unequal")], "dx 1, dy 1.0000000001, dz 1.0000000001 mm"),
     # A closing quote right before a word opens a string again: the warning
     # is at that quote, not past the end of the file.
     ("quote_reopened", VALID + 'seg_file "abc"nphotons 5\n', [(9, 1, "segmentation-not-found"), (9, 14, "open-quote")],
