@@ -48,15 +48,22 @@ std::string names(std::initializer_list<int> tokens) {
 
 // The last keyword on the line before the error: the statement the token
 // belongs to, as far as one line tells.
-int statement_keyword(std::string_view line) {
-  int keyword = 0;
+// A keyword of the line and its spelling there, as the messages name it:
+// `img_x`, not `image_x`.
+struct Written {
+  int token = 0;
+  std::string_view text;
+};
+
+Written statement_keyword(std::string_view line) {
+  Written keyword;
   std::size_t i = 0;
   while (i < line.size()) {
     const unsigned char c = static_cast<unsigned char>(line[i]);
     if (std::isalnum(c) || c == '_') {
       std::size_t j = i;
       while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '_')) ++j;
-      if (int t = keyword_token(line.substr(i, j - i))) keyword = t;
+      if (int t = keyword_token(line.substr(i, j - i))) keyword = {t, line.substr(i, j - i)};
       i = j;
     } else {
       ++i;
@@ -66,13 +73,14 @@ int statement_keyword(std::string_view line) {
 }
 
 // The keyword right before the error, when the word before it is one.
-int previous_keyword(std::string_view line) {
+Written previous_keyword(std::string_view line) {
   std::size_t end = line.size();
   while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == ',' || line[end - 1] == '='))
     --end;
   std::size_t begin = end;
   while (begin > 0 && (std::isalnum(static_cast<unsigned char>(line[begin - 1])) || line[begin - 1] == '_')) --begin;
-  return begin < end ? keyword_token(line.substr(begin, end - begin)) : 0;
+  const std::string_view word = line.substr(begin, end - begin);
+  return begin < end ? Written{keyword_token(word), word} : Written{};
 }
 
 bool wants_number(const std::vector<int> &expected) { return has(expected, FLOAT) || has(expected, INTEGER); }
@@ -139,16 +147,17 @@ std::string expected_in_words(const std::vector<int> &expected) {
 }
 
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
-  const int keyword = statement_keyword(e.line_before);
-  const int before = previous_keyword(e.line_before);
+  const Written written = statement_keyword(e.line_before);
+  const int keyword = written.token;
+  const Written before = previous_keyword(e.line_before);
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
-  const std::string after = before != 0 ? " after " + quoted(keyword_name(before)) : "";
+  const std::string after = before.token != 0 ? " after " + quoted(before.text) : "";
   SyntaxReport r{Code::syntax_error, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
 
   if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) {
     long long value = 0;
     r.code = Code::float_for_integer;
-    r.message = (keyword != 0 ? quoted(keyword_name(keyword)) : std::string("this value")) +
+    r.message = (keyword != 0 ? quoted(written.text) : std::string("this value")) +
                 " takes an integer, and " + found + " is a real number";
     r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
                                                : "write a whole number of digits, without a point or exponent";
@@ -167,7 +176,7 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
   // A keyword of another place: a property outside its block, a flag
   // without set_flag.
   if (has(e.expected, TISSUE)) {
-    const char *word = keyword_name(e.found_token);
+    const std::string &word = e.found_text;
     if (has(kTissueProperties, e.found_token))
       r.hint = quoted(word) + " is a tissue property: it belongs inside `tissue { ... }`";
     else if (has(kProbeProperties, e.found_token))

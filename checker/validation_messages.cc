@@ -51,6 +51,8 @@ ProblemReport describe_finding(const Finding &f, const SimConfig &c) {
   const int i = f.index;
   switch (f.check) {
     case Check::frequency_size: {
+      // The checker's own words: the converter's message misspells them.
+      const std::string message = "abnormally large frequency requested";
       const double mhz = c.freq / kHzPerMHz;
       if (mhz >= kHzLikeMHz || mhz <= -kHzLikeMHz)
         return {Code::frequency_in_hz,
@@ -78,8 +80,8 @@ ProblemReport describe_finding(const Finding &f, const SimConfig &c) {
       const int32_t last[] = {c.x_last, c.y_last, c.z_last};
       const int32_t count[] = {c.nxvox, c.nyvox, c.nzvox};
       return {Code::image_range,
-              message + ": `image_" + names[axis] + " " + std::to_string(first[axis]) + " " +
-                  std::to_string(last[axis]) + "` with `n" + names[axis] + "vox " + std::to_string(count[axis]) + "`",
+              message + ": the " + names[axis] + " range " + std::to_string(first[axis]) + " to " +
+                  std::to_string(last[axis]) + " with `n" + names[axis] + "vox " + std::to_string(count[axis]) + "`",
               std::string("the range needs a first index of 0 or more and at most n") + names[axis] +
                   "vox indices, both ends counted"};
     }

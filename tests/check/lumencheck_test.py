@@ -118,6 +118,13 @@ CASES = [
      "detector 0: Detector located outside of image volume: at [50 5 0] mm, the volume spans [0, 10) x [0, 10) x [0, 10) mm"),
     ("frequency_in_hz", VALID.replace("freq 100", "freq 1e8"), [(2, 1, "frequency-in-hz")],
      "100000000 Hz is written `100`"),
+    ("frequency_large", VALID.replace("freq 100", "freq 20000"), [(2, 1, "large-frequency")],
+     "abnormally large frequency requested (20000 MHz"),
+    # A keyword is named as it was written.
+    ("integer_keyword_as_written", VALID.replace("dx 1", "dx 1 imgx 0 9.0"),
+     [(4, 13, "float-for-integer"), (None, None, "validation-skipped")], "`imgx` takes an integer"),
+    ("image_range_as_written", VALID.replace("dx 1", "dx 1 img_y 0 10"), [(4, 6, "image-range")],
+     "the y range 0 to 10 with `nyvox 10`"),
     ("gate_width_in_ns", VALID.replace("gate_width 1e-10", "gate_width 0.1"), [(3, 15, "gate-width-unit")],
      None),
     ("gated_time_too_long", VALID.replace("ngates 5", "ngates 20000"), [(3, 33, "gated-time-unit")], None),
