@@ -144,6 +144,15 @@ int parse_command_line(int argc, char **argv, Options &options) {
   return kGoOn;
 }
 
+// Colour unless NO_COLOR has a value (empty counts as unset), or the
+// terminal is one that shows no escape sequences.
+bool wants_colour() {
+  const char *no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && no_colour[0] != '\0') return false;
+  const char *term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
 const Options *running = nullptr;
 TextStyle text_style;
 
@@ -171,7 +180,7 @@ int run(int argc, char **argv) {
   if (options.effective) diagnostics_out = stderr;
   const bool terminal = isatty(fileno(diagnostics_out)) != 0;
   text_style.source_lines = terminal;
-  text_style.colour = terminal && std::getenv("NO_COLOR") == nullptr;
+  text_style.colour = terminal && wants_colour();
   set_fatal_handler(end_at_fatal);
 
   static SimConfig record;  // large: kept off the stack

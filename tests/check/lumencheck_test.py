@@ -238,15 +238,20 @@ class Terminal(unittest.TestCase):
             return out.decode().replace("\r\n", "\n")
 
     def test_source_line_and_caret_in_colour(self):
-        env = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
+        env = dict({k: v for k, v in os.environ.items() if k != "NO_COLOR"}, TERM="xterm")
         out = self.run_on_terminal(env)
         self.assertIn("\033[", out)
         self.assertIn("     1 | freq 100MHz\n       | \033[1;32m     ^~~~~~", out)
 
-    def test_no_colour_when_no_color_is_set(self):
-        out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"))
-        self.assertNotIn("\033[", out)
-        self.assertIn("     1 | freq 100MHz\n       |      ^~~~~~\n", out)
+    def test_no_colour_when_no_color_is_set_or_the_terminal_is_dumb(self):
+        bare = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
+        for env, coloured in ((dict(bare, NO_COLOR="1"), False), (dict(bare, TERM="dumb"), False),
+                              (dict(bare, NO_COLOR="", TERM="xterm"), True)):
+            with self.subTest(env={k: env.get(k) for k in ("NO_COLOR", "TERM")}):
+                out = self.run_on_terminal(env)
+                self.assertEqual("\033[" in out, coloured)
+                if not coloured:
+                    self.assertIn("     1 | freq 100MHz\n       |      ^~~~~~\n", out)
 
     def test_a_long_line_is_shown_around_the_column(self):
         out = self.run_on_terminal(dict(os.environ, NO_COLOR="1"), "seed 1 " * 100 + "freq 100MHz " + "seed 1 " * 100)
