@@ -162,15 +162,26 @@ TEST_F(Recovery, InsideABlockTheBlockGoesOn) {
 }
 
 TEST_F(Recovery, RefusalsReadOnAndTheParseStillCounts) {
-  // A source without position, then a tissue type without g: both refused,
-  // and the statement after them still read.
-  const Tokens tokens = {tok(SOURCE), tok('{'), tok(RADIUS), integer(1), tok('}'), tok(TISSUE), tok('{'), tok(MUS),
-                         integer(1), tok(MUA), integer(1), tok(INDEX), integer(1), tok('}'), tok(SEED), integer(5)};
-  EXPECT_EQ(parse(tokens), 0);
-  EXPECT_EQ(reports, (std::vector<Report>{{ReadProblem::rejected, 4}, {ReadProblem::incomplete_tissue, 13}}));
-  EXPECT_EQ(config.nsrc, 0);
-  EXPECT_EQ(config.ntissue, 0);
-  EXPECT_EQ(config.seed, 5);
+  // A source without position, a detector without radius, a tissue type
+  // without g and a segment file's name too long: all refused, and the
+  // statement after them still read, with positions or without.
+  const Tokens tokens = {tok(SOURCE), tok('{'), tok(RADIUS), integer(1), tok('}'), tok(DETECTOR), tok('{'), tok('}'),
+                         tok(TISSUE), tok('{'), tok(MUS), integer(1), tok(MUA), integer(1), tok(INDEX), integer(1),
+                         tok('}'), tok(SEGFILE), str(std::string(SEG_FILE_SIZE, 'f')), tok(SEED), integer(5)};
+  const ReadPolicy read_on_without_positions = {read_on, quiet, nullptr, nullptr, true};
+  for (const ReadPolicy *policy : {&kReadOn, &read_on_without_positions}) {
+    SetUp();
+    read_policy = policy;
+    EXPECT_EQ(parse(tokens), 0);
+    EXPECT_EQ(reports, (std::vector<Report>{{ReadProblem::rejected, 4},
+                                            {ReadProblem::rejected, 7},
+                                            {ReadProblem::incomplete_tissue, 16},
+                                            {ReadProblem::rejected, 18}}));
+    EXPECT_EQ(config.nsrc, 0);
+    EXPECT_EQ(config.ndet, 0);
+    EXPECT_EQ(config.ntissue, 0);
+    EXPECT_EQ(config.seed, 5);
+  }
 }
 
 TEST_F(Recovery, EachReductionWithTheSpanOfItsTokens) {
