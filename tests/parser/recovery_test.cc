@@ -112,11 +112,15 @@ TEST_F(Recovery, WithoutPositionsTheSameRecoveryBetweenStatements) {
 }
 
 // With positions and no reduction hook, a policy that does not read on ends
-// the run at a syntax error as the converter's does.
+// the run at a syntax error and the parse at an incomplete tissue type, as
+// the converter's does.
 TEST_F(Recovery, WithPositionsAPolicyThatStopsEndsTheRun) {
   static const ReadPolicy stop_with_positions = {stop, quiet, index_span, nullptr, false};
   read_policy = &stop_with_positions;
   EXPECT_EXIT(parse({tok(SEED), integer(5), tok(FREQ), str("x")}), ::testing::ExitedWithCode(kReadFailedStatus), "");
+  EXPECT_EQ(parse({tok(TISSUE), tok('{'), tok('}'), tok(SEED), integer(5)}), 1);
+  EXPECT_EQ(reports, (std::vector<Report>{{ReadProblem::incomplete_tissue, 2}}));
+  EXPECT_EQ(tokens_read(), 3) << "nothing read after the block";
 }
 
 // What a report can ask about the error: the token at fault (-1 for a code
