@@ -36,6 +36,8 @@ enum class Code {
   zero_scattering,
   low_refraction_index,
   probe_outside,
+  image_range_beyond,
+  integer_saturated,
   // Plausibility, in the language's units.
   gate_width_unit,
   gated_time_unit,
@@ -82,6 +84,8 @@ inline constexpr CodeInfo kCodes[] = {
     {Code::zero_scattering, "zero-scattering", Severity::warning},
     {Code::low_refraction_index, "low-refraction-index", Severity::warning},
     {Code::probe_outside, "probe-outside", Severity::warning},
+    {Code::image_range_beyond, "image-range-beyond", Severity::warning},
+    {Code::integer_saturated, "integer-saturated", Severity::warning},
     {Code::gate_width_unit, "gate-width-unit", Severity::warning},
     {Code::gated_time_unit, "gated-time-unit", Severity::warning},
     {Code::frequency_in_hz, "frequency-in-hz", Severity::warning},

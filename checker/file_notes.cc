@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "checker/productions.h"
 #include "checker/validation_messages.h"
@@ -68,7 +73,73 @@ void plausible_tissues(const SimConfig &c, const StatementPlaces &places, Collec
           "were `mus` and `mua` swapped?");
 }
 
+// A range the converter takes as it is, although it leaves the axis or
+// runs backwards: the input file then names voxels that do not exist.
+void plausible_ranges(const SimConfig &c, const StatementPlaces &places, Collector &out) {
+  const char *names[] = {"x", "y", "z"};
+  const int32_t first[] = {c.x_first, c.y_first, c.z_first};
+  const int32_t last[] = {c.x_last, c.y_last, c.z_last};
+  const int32_t count[] = {c.nxvox, c.nyvox, c.nzvox};
+  for (int axis = 0; axis < 3; ++axis) {
+    const TextSpan at = places.statement(production::image_x + axis);
+    if (at.begin < 0) continue;
+    const std::string range = std::string("the ") + names[axis] + " range " + std::to_string(first[axis]) +
+                              " to " + std::to_string(last[axis]);
+    const std::string voxels = std::string("`n") + names[axis] + "vox " + std::to_string(count[axis]) + "`";
+    if (first[axis] > last[axis])
+      add(out, Code::image_range_beyond, at,
+          range + " is reversed: its first voxel comes after its last",
+          "give the first voxel, then the last, both counted from 0");
+    else if (last[axis] >= count[axis])
+      add(out, Code::image_range_beyond, at,
+          range + " ends past the last voxel " + std::to_string(count[axis] - 1) + " of " + voxels,
+          "voxels are counted from 0: " + voxels + " has voxels 0 to " + std::to_string(count[axis] - 1));
+  }
+}
+
+struct IntegerStatement {
+  int production;
+  const char *keyword;
+  int32_t value;
+};
+
+std::vector<IntegerStatement> integer_statements(const SimConfig &c) {
+  return {{production::nphotons, "nphotons", c.nphotons}, {production::seed, "seed", c.seed}};
+}
+
+bool at_limit(int32_t value) { return value == INT32_MAX || value == INT32_MIN; }
+
+// The statement's number: its text's last run of digits and signs.
+std::string last_number(std::string_view statement) {
+  auto numeric = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) || ch == '+' || ch == '-'; };
+  std::size_t end = statement.size();
+  while (end > 0 && !numeric(statement[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && numeric(statement[begin - 1])) --begin;
+  return std::string(statement.substr(begin, end - begin));
+}
+
 }  // namespace
+
+bool may_be_saturated(const SimConfig &c, const StatementPlaces &places) {
+  for (const IntegerStatement &s : integer_statements(c))
+    if (at_limit(s.value) && places.statement(s.production).begin >= 0) return true;
+  return false;
+}
+
+void note_saturated(const SimConfig &c, const StatementPlaces &places, const std::string &text, Collector &out) {
+  for (const IntegerStatement &s : integer_statements(c)) {
+    const TextSpan at = places.statement(s.production);
+    if (!at_limit(s.value) || at.begin < 0 || at.end > static_cast<long long>(text.size())) continue;
+    const std::string given = last_number(std::string_view(text).substr(
+        static_cast<std::size_t>(at.begin), static_cast<std::size_t>(at.end - at.begin)));
+    const double v = std::strtod(given.c_str(), nullptr);
+    if (v <= INT32_MAX && v >= INT32_MIN) continue;
+    add(out, Code::integer_saturated, at,
+        "`" + given + "` is beyond the 32-bit range and is read as " + std::to_string(s.value),
+        std::string("`") + s.keyword + "` holds from -2147483648 to 2147483647");
+  }
+}
 
 void note_file(const SimConfig &c, const std::string &file_name, const StatementPlaces &places, Collector &out) {
   if (c.ntissue == 0)
@@ -83,6 +154,7 @@ void note_file(const SimConfig &c, const std::string &file_name, const Statement
   plausible_times(c, places, out);
   plausible_voxels(c, places, out);
   plausible_tissues(c, places, out);
+  plausible_ranges(c, places, out);
   if (c.seg_file[0] != '\0') {
     const std::string seg = c.seg_file;
     if (!exists(seg) && (seg[0] == '/' || !exists(directory_of(file_name) + seg)))

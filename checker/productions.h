@@ -8,7 +8,7 @@ namespace production {
 
 inline constexpr int statement_added = 2;  // config: config statement
 inline constexpr int tissue_statement = 6, source_statement = 7, detector_statement = 8;
-inline constexpr int nphotons = 9, seg_file = 11, freq = 12, gate_width = 15, ngates = 16;
+inline constexpr int nphotons = 9, seed = 10, seg_file = 11, freq = 12, gate_width = 15, ngates = 16;
 inline constexpr int image_x = 17, dx = 20, nxvox = 23;  // image_y, dy, nyvox and z follow each
 inline constexpr int last_parameter = 33;                // the last flag setting
 inline constexpr int tissue_opened = 34, tissue_property = 35, tissue_closed = 36;
@@ -26,6 +26,7 @@ static_assert(starts(tissue_statement, grammar::statement, grammar::tissue_block
 static_assert(starts(source_statement, grammar::statement, grammar::source_block));
 static_assert(starts(detector_statement, grammar::statement, grammar::detector_block));
 static_assert(starts(nphotons, grammar::param, NPHOTONS) && starts(seg_file, grammar::param, SEGFILE));
+static_assert(starts(seed, grammar::param, SEED));
 static_assert(starts(freq, grammar::param, FREQ) && starts(gate_width, grammar::param, GATE_WIDTH));
 static_assert(starts(ngates, grammar::param, NGATES) && starts(image_x, grammar::param, IMG_X));
 static_assert(starts(image_x + 2, grammar::param, IMG_Z) && starts(dx + 2, grammar::param, DZ));

@@ -270,11 +270,15 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
     file.converts = result == 0;
     if (file.converts) note_file(record, file.name, s.places, file.diagnostics);
   }
-  // The text as far as the diagnostics need it; all of it for an observer.
+  // The text as far as the diagnostics need it; all of it for an observer,
+  // or to see a number held at the 32-bit limits.
+  const bool saturated = file.converts && may_be_saturated(record, s.places);
   if (!text_read) {
-    const long long upto = s.observer ? -1 : file.diagnostics.furthest_offset();
-    if ((upto >= 0 || s.observer) && !read_text(file, upto)) file.unreadable = true;
+    const bool all = s.observer || saturated;
+    const long long upto = all ? -1 : file.diagnostics.furthest_offset();
+    if ((upto >= 0 || all) && !read_text(file, upto)) file.unreadable = true;
   }
+  if (saturated) note_saturated(record, s.places, file.text.text(), file.diagnostics);
   complete_syntax_errors(s);
 }
 

@@ -120,6 +120,16 @@ CASES = [
      "100000000 Hz is written `100`"),
     ("frequency_large", VALID.replace("freq 100", "freq 20000"), [(2, 1, "large-frequency")],
      "abnormally large frequency requested (20000 MHz"),
+    # Accepted, but surely not meant: a number held at the 32-bit limit, and
+    # an index range past its axis or reversed.
+    ("integer_saturated", VALID.replace("nphotons 1000", "nphotons 99999999999 seed -4294967297"),
+     [(1, 1, "integer-saturated"), (1, 22, "integer-saturated")],
+     "`99999999999` is beyond the 32-bit range and is read as 2147483647"),
+    ("integer_at_the_limit_as_written", VALID.replace("nphotons 1000", "nphotons 2147483647"), [], None),
+    ("image_range_past_the_axis", VALID.replace("dx 1", "dx 1 img_x 5 14"), [(4, 6, "image-range-beyond")],
+     "the x range 5 to 14 ends past the last voxel 9 of `nxvox 10`"),
+    ("image_range_reversed", VALID.replace("dx 1", "dx 1 img_z 5 -3"), [(4, 6, "image-range-beyond")],
+     "the z range 5 to -3 is reversed"),
     # A keyword is named as it was written.
     ("integer_keyword_as_written", VALID.replace("dx 1", "dx 1 imgx 0 9.0"),
      [(4, 13, "float-for-integer"), (None, None, "validation-skipped")], "`imgx` takes an integer"),
