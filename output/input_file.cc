@@ -11,20 +11,27 @@
 
 namespace {
 
-// One number of a line: a double written as "%f", or an integer.
+// One number of a line: a double written as "%f" (or as "%e", made with
+// scientific), or an integer.
 struct Field {
-  Field(double v) : is_real(true), real(v), integer(0) {}
-  Field(long long v) : is_real(false), real(0), integer(v) {}
+  enum Kind { integral, fixed, exponent };
+  Field(double v) : kind(fixed), real(v), integer(0) {}
+  Field(long long v) : kind(integral), real(0), integer(v) {}
   Field(int v) : Field(static_cast<long long>(v)) {}
   Field(long v) : Field(static_cast<long long>(v)) {}
-  bool is_real;
+  static Field scientific(double v) {
+    Field f(v);
+    f.kind = exponent;
+    return f;
+  }
+  Kind kind;
   double real;
   long long integer;
 };
 
 constexpr size_t kMaxFields = 5;
 constexpr size_t kLineRoom = kMaxFields * (kFixedRoom + 1) + 1;
-static_assert(kFixedRoom >= kIntegerRoom);
+static_assert(kFixedRoom >= kIntegerRoom && kFixedRoom >= kExponentRoom);
 
 // The record's lines, written as long as every write succeeds.
 class Writer {
@@ -41,10 +48,10 @@ class Writer {
   }
 
   // The numbers separated by single spaces, and the line's end: the bytes
-  // of printf with "%f" for each double and "%d" for each integer, put
-  // together here and written at once.  A double that format_fixed leaves
-  // to printf (or every double, where the locale's point is not ".") goes
-  // through printf after the text before it.
+  // of printf with "%f" (or "%e") for each double and "%d" for each
+  // integer, put together here and written at once.  A double that
+  // number_text leaves to printf (or every double, where the locale's point
+  // is not ".") goes through printf after the text before it.
   void numbers(std::initializer_list<Field> fields) {
     assert(fields.size() <= kMaxFields);  // GCOVR_EXCL_BR_LINE: the lines below have at most five
     if (file_.failed()) return;
@@ -54,16 +61,17 @@ class Writer {
     for (const Field &f : fields) {
       if (!first) text[length++] = ' ';
       first = false;
-      if (!f.is_real) {
+      if (f.kind == Field::integral) {
         length += format_integer(f.integer, text + length);
         continue;
       }
-      const size_t n = point_is_dot_ ? format_fixed(f.real, text + length) : 0;
+      const bool fixed = f.kind == Field::fixed;
+      const size_t n = !point_is_dot_ ? 0 : fixed ? format_fixed(f.real, text + length) : format_exponent(f.real, text + length);
       if (n != 0) {
         length += n;
         continue;
       }
-      if (!put(text, length) || fprintf(file_.stream(), "%f", f.real) < 0) return file_.write_failed();
+      if (!put(text, length) || fprintf(file_.stream(), fixed ? "%f" : "%e", f.real) < 0) return file_.write_failed();
       length = 0;
     }
     text[length++] = '\n';
@@ -84,7 +92,7 @@ void write_header(Writer &w, const SimConfig &c) {
   w.numbers({c.nphotons});
   w.numbers({static_cast<long>(c.seed)});
   w.numbers({c.freq});
-  w.line("%e %e %d\n", c.start_time, c.gate_width, c.ngates);
+  w.numbers({Field::scientific(c.start_time), Field::scientific(c.gate_width), c.ngates});
   w.line("%.*s\n", static_cast<int>(strnlen(c.seg_file, SEG_FILE_SIZE)), c.seg_file);
 }
 

@@ -1,5 +1,6 @@
 #include "output/number_text.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,34 @@ constexpr int kZeroShift = 74;
 
 using u128 = unsigned __int128;
 
+// The double's magnitude as mantissa * 2^exponent, mantissa 0 for zero.
+struct Binary {
+  bool negative;
+  bool finite;
+  uint64_t mantissa;
+  int exponent;
+};
+
+Binary binary_of(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Binary b{(bits >> 63) != 0, true, bits & ((uint64_t{1} << kMantissaBits) - 1), 1 - kExponentBias};
+  const int biased = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
+  if (biased == 0x7ff) {
+    b.finite = false;
+  } else if (biased != 0) {
+    b.mantissa |= uint64_t{1} << kMantissaBits;
+    b.exponent = biased - kExponentBias;
+  }
+  return b;
+}
+
+u128 power_of_ten(int n) {
+  u128 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
 // The decimal digits of n, written backwards ending before `end`; returns
 // the first digit's address.
 char *digits_before(char *end, uint64_t n) {
@@ -30,17 +59,11 @@ char *digits_before(char *end, uint64_t n) {
 }  // namespace
 
 std::size_t format_fixed(double value, char *out) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
-  uint64_t mantissa = bits & ((uint64_t{1} << kMantissaBits) - 1);
-  if (biased == 0x7ff) return 0;  // NaN and infinities
-  int exponent = 1 - kExponentBias;  // subnormal: no hidden bit
-  if (biased != 0) {
-    mantissa |= uint64_t{1} << kMantissaBits;
-    exponent = biased - kExponentBias;
-  }
+  const Binary b = binary_of(value);
+  if (!b.finite) return 0;  // NaN and infinities
+  const bool negative = b.negative;
+  const uint64_t mantissa = b.mantissa;
+  const int exponent = b.exponent;
   if (exponent > kMaxIntegralShift) return 0;
 
   // value = mantissa * 2^exponent; n = value * 10^6 rounded half to even.
@@ -81,6 +104,70 @@ std::size_t format_integer(long long value, char *out) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char *first = digits_before(end, magnitude);
   if (value < 0) *--first = '-';
+  const std::size_t length = static_cast<std::size_t>(end - first);
+  std::memcpy(out, first, length);
+  return length;
+}
+
+std::size_t format_exponent(double value, char *out) {
+  const Binary b = binary_of(value);
+  const double magnitude = value < 0 ? -value : value;
+  if (!b.finite || (b.mantissa != 0 && !(magnitude >= 1e-15 && magnitude < 1e30))) return 0;
+
+  // digits = value / 10^(power - 6), between 10^6 and 10^7 once `power` is
+  // right, as the exact fraction numerator / denominator; the bounds above
+  // keep both below 2^128 for a first guess of power one off.
+  int power = 0;
+  u128 digits = 0;
+  u128 rest = 0;
+  u128 denominator = 1;
+  if (b.mantissa != 0) {
+    int guess = static_cast<int>(std::floor(std::log10(magnitude)));
+    for (;;) {
+      u128 numerator = b.mantissa;
+      denominator = 1;
+      const int scale = kDecimals - guess;
+      if (scale >= 0)
+        numerator *= power_of_ten(scale);
+      else
+        denominator *= power_of_ten(-scale);
+      if (b.exponent >= 0)
+        numerator <<= b.exponent;
+      else
+        denominator <<= -b.exponent;
+      digits = numerator / denominator;
+      rest = numerator % denominator;
+      if (digits >= kScale * 10) {
+        ++guess;
+      } else if (digits < kScale) {
+        --guess;
+      } else {
+        break;
+      }
+    }
+    power = guess;
+    const u128 half_beyond = denominator - rest;  // rest > half when rest > half_beyond
+    if (rest > half_beyond || (rest == half_beyond && (digits & 1) != 0)) ++digits;
+    if (digits == kScale * 10) {
+      digits = kScale;
+      ++power;
+    }
+  }
+
+  char text[kExponentRoom];
+  char *const end = text + sizeof text;
+  const unsigned magnitude_of_power = static_cast<unsigned>(power < 0 ? -power : power);
+  char *first = digits_before(end, magnitude_of_power);
+  if (magnitude_of_power < 10) *--first = '0';
+  *--first = power < 0 ? '-' : '+';
+  *--first = 'e';
+  const uint64_t d = static_cast<uint64_t>(digits);
+  char *const decimals_end = first;
+  first = digits_before(first, d % kScale);
+  while (first > decimals_end - kDecimals) *--first = '0';
+  *--first = '.';
+  *--first = static_cast<char>('0' + d / kScale);
+  if (b.negative) *--first = '-';
   const std::size_t length = static_cast<std::size_t>(end - first);
   std::memcpy(out, first, length);
   return length;

@@ -85,6 +85,9 @@ TEST(WriteInputFile, WritesTheRecordLineByLine) {
        [](SimConfig &c) { c.mus[1] = 1e300, c.g[1] = HUGE_VAL, c.mua[1] = -1e-7, c.n[1] = NAN; },
        kHead + kSegFile + kAxes + "1\n" + printed("%f %f %f %f\n", 1e300, HUGE_VAL, -1e-7, NAN) + kSources +
            kDetectors},
+      {"times_that_printf_writes_itself", [](SimConfig &c) { c.start_time = -1e-300, c.gate_width = 1e35; },
+       "1000\n17\n100000000.000000\n" + printed("%e %e 5\n", -1e-300, 1e35) + kSegFile + kAxes + kTissues +
+           kSources + kDetectors},
       {"extreme_counts", [](SimConfig &c) { c.nphotons = INT32_MIN, c.ndet = 0, c.det_radius[0] = -0.0; },
        "-2147483648\n" + kHead.substr(5) + kSegFile + kAxes + kTissues + kSources + "0 -0.000000\n"},
   };

@@ -86,6 +86,60 @@ TEST(FixedText, MillionsOfRandomValues) {
   for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same_as_printf(digits(random) / std::pow(10.0, scale(random))));
 }
 
+::testing::AssertionResult exponent_as_printf(double v) {
+  char ours[kExponentRoom];
+  const size_t n = format_exponent(v, ours);
+  const double magnitude = std::fabs(v);
+  const bool taken = std::isfinite(v) && (v == 0 || (magnitude >= 1e-15 && magnitude < 1e30));
+  if (n == 0) {
+    if (!taken) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not taken: " << std::hexfloat << v;
+  }
+  if (!taken) return ::testing::AssertionFailure() << "taken though printf's: " << std::hexfloat << v;
+  char theirs[64];
+  std::snprintf(theirs, sizeof theirs, "%e", v);
+  if (std::string(ours, n) == theirs) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << std::hexfloat << v << ": " << std::string(ours, n) << " against " << theirs;
+}
+
+TEST(ExponentText, EveryClassOfDoubleAndTheEdgesOfThePowers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(), DBL_MAX, DBL_MIN, 1e-15, 1e30,
+                   std::nextafter(1e-15, 0.0), std::nextafter(1e30, 0.0), 1e-10, 1.0, -1.0, 9.9999995, 9.9999995e20,
+                   0.1, 123456789.0, 5e-7, 2.5, 12.5, 1.0000005})
+    EXPECT_TRUE(exponent_as_printf(v));
+  for (int p = -16; p <= 31; ++p) {
+    const double ten = std::pow(10.0, p);
+    for (double v : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, inf), 9.9999995 * ten, 9.9999994 * ten,
+                     9.9999996 * ten, 1.0000005 * ten, 1.0000015 * ten})
+      ASSERT_TRUE(exponent_as_printf(v) && exponent_as_printf(-v));
+  }
+}
+
+// Ties of the seventh digit are dyadic values with few bits: k / 2^j.
+TEST(ExponentText, HalfwayCasesAndMillionsOfRandomValues) {
+  for (int denominator_bits = -40; denominator_bits <= 40; ++denominator_bits)
+    for (int k = 1; k < 3000; ++k)
+      for (double factor : {1.0, 1000001.0}) {
+        const double v = std::ldexp(k * factor, -denominator_bits);
+        for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) ASSERT_TRUE(exponent_as_printf(w));
+      }
+  // Eight significant digits ending in 5, times powers of ten that keep them exact.
+  for (long long n = 10000005; n < 100000000; n += 999990)
+    for (double ten = 1; ten <= 1e7; ten *= 10) ASSERT_TRUE(exponent_as_printf(static_cast<double>(n) * ten));
+  std::mt19937_64 random(1225);
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(exponent_as_printf(from_bits(random())));
+  std::uniform_int_distribution<int> exponent(-55, 105);
+  std::uniform_real_distribution<double> unit(1.0, 2.0);
+  for (int i = 0; i < 2000000; ++i) {
+    const double v = std::ldexp(unit(random), exponent(random));
+    ASSERT_TRUE(exponent_as_printf(i % 2 ? v : -v));
+  }
+  std::uniform_int_distribution<long long> digits(-99999999999LL, 99999999999LL);
+  std::uniform_int_distribution<int> scale(0, 25);
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(exponent_as_printf(digits(random) / std::pow(10.0, scale(random))));
+}
+
 TEST(IntegerText, SameAsPrintf) {
   std::mt19937_64 random(7);
   auto check = [](long long v) {
