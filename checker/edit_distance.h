@@ -8,3 +8,7 @@
 // substitutions and transpositions of neighbours each count 1; letters are
 // compared without case.
 std::size_t edit_distance(std::string_view a, std::string_view b);
+
+// The same distance when it is at most `limit`, and limit + 1 otherwise:
+// a search for the nearest word needs no more, and stops early.
+std::size_t edit_distance_within(std::string_view a, std::string_view b, std::size_t limit);

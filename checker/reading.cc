@@ -57,8 +57,8 @@ void report_syntax_error(Session &s) {
   const TextSpan at = token_span();
   SyntaxError e{error_token(), std::string(yytext != nullptr ? yytext : "", static_cast<std::size_t>(yyleng)),
                 std::vector<int>(codes, codes + n), {}};
-  SyntaxReport r = describe_syntax_error(e);
-  const long kept = add(r.code, at, std::move(r.message), std::move(r.hint));
+  // The words come once the text of the line is at hand, for those kept.
+  const long kept = add(syntax_error_code(e), at, {});
   if (kept >= 0) s.pending_syntax.emplace_back(kept, std::move(e));
   s.traps.syntax_error();
   ++s.reading_errors;

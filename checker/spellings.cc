@@ -99,14 +99,19 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
   std::size_t best = allowed + 1;
   const char *nearest = nullptr;
   for (const Spelling &s : kSpellings) {
+    if (best == 0) break;
+    // Only a spelling nearer than the best so far counts: the distance
+    // is looked for up to one less, and a length too far off is no match.
+    const std::size_t length = std::char_traits<char>::length(s.word);
+    const std::size_t limit = best - 1;
+    if ((length > word.size() ? length - word.size() : word.size() - length) > limit) continue;
     if (std::find(tokens.begin(), tokens.end(), s.token) == tokens.end()) continue;
-    const std::size_t d = edit_distance(word, s.word);
+    const std::size_t d = edit_distance_within(word, s.word, limit);
+    if (d > limit) continue;
     // A word that shares no letter in place is no misspelling of it.
-    if (d >= word.size() || d >= std::char_traits<char>::length(s.word)) continue;
-    if (d < best) {
-      best = d;
-      nearest = s.word;
-    }
+    if (d >= word.size() || d >= length) continue;
+    best = d;
+    nearest = s.word;
   }
   return nearest != nullptr ? nearest : "";
 }

@@ -146,32 +146,39 @@ std::string expected_in_words(const std::vector<int> &expected) {
   return words.empty() ? "nothing more" : words;
 }
 
+Code syntax_error_code(const SyntaxError &e) {
+  if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) return Code::float_for_integer;
+  NumberWithUnit n;
+  if (e.found_token == STRING && wants_number(e.expected) && split_unit(e.found_text, n))
+    return Code::unit_after_number;
+  if (e.found_token == STRING && wants_keyword(e.expected)) return Code::unknown_word;
+  return Code::syntax_error;
+}
+
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const Written written = statement_keyword(e.line_before);
   const int keyword = written.token;
   const Written before = previous_keyword(e.line_before);
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
   const std::string after = before.token != 0 ? " after " + quoted(before.text) : "";
-  SyntaxReport r{Code::syntax_error, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
+  const Code code = syntax_error_code(e);
+  SyntaxReport r{code, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
 
-  if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) {
+  if (code == Code::float_for_integer) {
     long long value = 0;
-    r.code = Code::float_for_integer;
     r.message = (keyword != 0 ? quoted(written.text) : std::string("this value")) +
                 " takes an integer, and " + found + " is a real number";
     r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
                                                : "write a whole number of digits, without a point or exponent";
     return r;
   }
-  if (e.found_token == STRING && wants_number(e.expected)) {
+  if (code == Code::unit_after_number) {
     NumberWithUnit n;
-    if (split_unit(e.found_text, n)) {
-      r.code = Code::unit_after_number;
-      r.message = "units are not part of the language: " + found + " is the number `" + n.number +
-                  "` followed by `" + n.unit + "`";
-      r.hint = unit_hint(keyword, n);
-      return r;
-    }
+    split_unit(e.found_text, n);
+    r.message = "units are not part of the language: " + found + " is the number `" + n.number +
+                "` followed by `" + n.unit + "`";
+    r.hint = unit_hint(keyword, n);
+    return r;
   }
   // A keyword of another place: a property outside its block, a flag
   // without set_flag.
@@ -184,9 +191,8 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
     else if (has(kFlagNames, e.found_token))
       r.hint = quoted(word) + " is a flag: write `set_flag " + word + " 1` (or 0)";
   }
-  if (e.found_token == STRING && wants_keyword(e.expected)) {
+  if (code == Code::unknown_word) {
     const std::string near = nearest_spelling(e.found_text, e.expected);
-    r.code = Code::unknown_word;
     r.message = found + " is no keyword here; expected " + expected_in_words(e.expected) + after;
     if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
   }

@@ -22,6 +22,9 @@ struct SyntaxReport {
 };
 
 SyntaxReport describe_syntax_error(const SyntaxError &error);
+// Its code alone, which needs neither the line's text nor the words: what
+// is known when the error is met.
+Code syntax_error_code(const SyntaxError &error);
 
 // "a number", "`}` or a tissue property (`mus`, `mua`, `g`, `n`)", ...
 std::string expected_in_words(const std::vector<int> &expected);

@@ -2,6 +2,7 @@
 // places in the text, words and units of the messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +116,22 @@ TEST(Spellings, NearestAmongTheExpected) {
   EXPECT_EQ(edit_distance("mirorr", "mirror"), 1u);
   EXPECT_EQ(edit_distance("", "abc"), 3u);
   EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
+}
+
+// The bounded search answers as the full one, capped: every pair of words of
+// up to four letters over three (one of them in capitals) and every limit.
+TEST(Spellings, BoundedDistanceIsTheDistanceCapped) {
+  std::vector<std::string> words = {""};
+  for (std::size_t from = 0; words[from].size() < 4; ++from)
+    for (char c : {'a', 'b', 'B'}) words.push_back(words[from] + c);
+  for (const std::string &a : words)
+    for (const std::string &b : words)
+      for (std::size_t limit = 0; limit <= 4; ++limit)
+        ASSERT_EQ(edit_distance_within(a, b, limit), std::min(edit_distance(a, b), limit + 1))
+            << a << " " << b << " " << limit;
+  const std::string long_word(300, 'x');
+  EXPECT_EQ(edit_distance_within(long_word, long_word + "yy", 2), 2u);
+  EXPECT_EQ(edit_distance_within(long_word, "mirror", 2), 3u);
 }
 
 TEST(Units, NumberAndUnitSplitAndConverted) {
