@@ -1,42 +1,80 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 #include "checker/render.h"
 #include "checker/summary.h"
 
 namespace {
 
-void print_one(const CheckedFile &file, const Diagnostic &d, const nlohmann::ordered_json &extra, std::FILE *out) {
-  nlohmann::ordered_json j;
-  j["file"] = file.name;
+using Json = nlohmann::ordered_json;
+
+// Text from the file need not be UTF-8: what is not is replaced.
+std::string dumped(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// A line is written key by key, in the order of the schema, as the JSON
+// library writes an object: no object is built for each diagnostic.
+class Line {
+ public:
+  void key(const char *name) {
+    text_ += text_.empty() ? "{\"" : ",\"";
+    text_ += name;
+    text_ += "\":";
+  }
+  void string(const char *name, std::string_view value) {
+    key(name);
+    text_ += dumped(Json(value));
+  }
+  void number(const char *name, long long value) {
+    key(name);
+    text_ += std::to_string(value);
+  }
+  void null(const char *name) {
+    key(name);
+    text_ += "null";
+  }
+  void value(const char *name, const Json &value) {
+    key(name);
+    text_ += dumped(value);
+  }
+  void print(std::FILE *out) {
+    text_ += "}\n";
+    std::fwrite(text_.data(), 1, text_.size(), out);
+  }
+
+ private:
+  std::string text_;
+};
+
+void print_one(const CheckedFile &file, const Diagnostic &d, const Json *left_out, std::FILE *out) {
+  Line line;
+  line.string("file", file.name);
   if (d.begin < 0) {
-    j["line"] = nullptr;
-    j["column"] = nullptr;
-    j["end_column"] = nullptr;
+    line.null("line");
+    line.null("column");
+    line.null("end_column");
   } else {
     const SourceText::Place at = file.text.place(d.begin);
-    j["line"] = at.line;
-    j["column"] = at.column;
-    j["end_column"] = end_column(file.text, d);
+    line.number("line", at.line);
+    line.number("column", at.column);
+    line.number("end_column", end_column(file.text, d));
   }
-  j["severity"] = severity_name(d.severity);
-  j["code"] = d.code;
-  j["message"] = d.message;
-  j["hint"] = d.hint;
-  for (const auto &[key, value] : extra.items()) j[key] = value;
-  // Text from the file need not be UTF-8: what is not is replaced.
-  const std::string line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  std::fprintf(out, "%s\n", line.c_str());
+  line.string("severity", severity_name(d.severity));
+  line.string("code", d.code);
+  line.string("message", d.message);
+  line.string("hint", d.hint);
+  if (left_out != nullptr) line.value("left_out", *left_out);
+  line.print(out);
 }
 
 }  // namespace
 
 void render_json(const CheckedFile &file, std::FILE *out) {
-  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, nlohmann::ordered_json::object(), out);
+  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, nullptr, out);
   if (file.diagnostics.left_out() > 0) {
-    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    Json counts = Json::object();
     for (const auto &[code, count] : file.diagnostics.left_out_by_code()) counts[code] = count;
-    print_one(file, left_out_note(file.diagnostics), {{"left_out", counts}}, out);
+    print_one(file, left_out_note(file.diagnostics), &counts, out);
   }
 }

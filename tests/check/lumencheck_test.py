@@ -201,6 +201,22 @@ class Diagnostics(unittest.TestCase):
 
 
 class FileOfMistakes(unittest.TestCase):
+    def test_json_bytes_of_text_that_is_not_utf8(self):
+        # Invalid bytes become U+FFFD, control characters \u escapes, in the
+        # file's name and in the text found alike.
+        name = b"n\xff\x01.cfg"
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d.encode(), name), "wb") as f:
+                f.write(b'nphotons "a\xff\x1f\xc3\xa9\xe2\x82\\q"\n')
+            p = subprocess.run([LUMENCHECK, "--format=json", name], cwd=d, capture_output=True)
+        shown_name = '"file":"n\ufffd\\u0001.cfg"'.encode()
+        self.assertEqual(p.stdout.splitlines(), [
+            b"{" + shown_name + b',"line":1,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
+            + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`","hint":""}'.encode(),
+            b"{" + shown_name + b',"line":null,"column":null,"end_column":null,"severity":"note",'
+            b'"code":"validation-skipped","message":"the values were not validated, as the statements have errors",'
+            b'"hint":"fix the errors above and check again"}'])
+
     def test_text_form(self):
         status, out, _ = run(["mistakes.cfg"], cwd=FILES)
         with open(os.path.join(FILES, "mistakes.expected")) as f:
