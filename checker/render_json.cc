@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ using Json = nlohmann::ordered_json;
 // Text from the file need not be UTF-8: what is not is replaced.
 std::string dumped(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// Printable ASCII but the quote and the backslash is written as it is: most
+// texts need nothing of the library's escaping.
+bool stands_for_itself(char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; }
+
 // A line is written key by key, in the order of the schema, as the JSON
 // library writes an object: no object is built for each diagnostic.
 class Line {
@@ -24,7 +29,13 @@ class Line {
   }
   void string(const char *name, std::string_view value) {
     key(name);
-    text_ += dumped(Json(value));
+    if (std::all_of(value.begin(), value.end(), stands_for_itself)) {
+      text_ += '"';
+      text_ += value;
+      text_ += '"';
+    } else {
+      text_ += dumped(Json(value));
+    }
   }
   void number(const char *name, long long value) {
     key(name);
