@@ -14,9 +14,9 @@ using Json = nlohmann::ordered_json;
 // Text from the file need not be UTF-8: what is not is replaced.
 std::string dumped(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Printable ASCII but the quote and the backslash is written as it is: most
-// texts need nothing of the library's escaping.
-bool stands_for_itself(char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; }
+// Printable ASCII is written as it is, the quote and the backslash after a
+// backslash, as the library writes them: most texts need nothing more.
+bool printable(char c) { return c >= ' ' && c <= '~'; }
 
 // A line is written key by key, in the order of the schema, as the JSON
 // library writes an object: no object is built for each diagnostic.
@@ -29,9 +29,12 @@ class Line {
   }
   void string(const char *name, std::string_view value) {
     key(name);
-    if (std::all_of(value.begin(), value.end(), stands_for_itself)) {
+    if (std::all_of(value.begin(), value.end(), printable)) {
       text_ += '"';
-      text_ += value;
+      for (const char c : value) {
+        if (c == '"' || c == '\\') text_ += '\\';
+        text_ += c;
+      }
       text_ += '"';
     } else {
       text_ += dumped(Json(value));

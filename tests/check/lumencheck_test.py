@@ -201,21 +201,28 @@ class Diagnostics(unittest.TestCase):
 
 
 class FileOfMistakes(unittest.TestCase):
-    def test_json_bytes_of_text_that_is_not_utf8(self):
+    def test_json_bytes_of_what_needs_escaping(self):
         # Invalid bytes become U+FFFD, control characters \u escapes, in the
-        # file's name and in the text found alike.
+        # file's name and in the text found alike; quotes and backslashes of
+        # plain text get a backslash.
         name = b"n\xff\x01.cfg"
         with tempfile.TemporaryDirectory() as d:
             with open(os.path.join(d.encode(), name), "wb") as f:
                 f.write(b'nphotons "a\xff\x1f\xc3\xa9\xe2\x82\\q"\n')
-            p = subprocess.run([LUMENCHECK, "--format=json", name], cwd=d, capture_output=True)
-        shown_name = '"file":"n\ufffd\\u0001.cfg"'.encode()
+            with open(os.path.join(d, "q.cfg"), "wb") as f:
+                f.write(b'nphotons "a\\b\\"c"\n')
+            p = subprocess.run([LUMENCHECK, "--format=json", name, b"q.cfg"], cwd=d, capture_output=True)
+        skipped = (b',"line":null,"column":null,"end_column":null,"severity":"note","code":"validation-skipped",'
+                   b'"message":"the values were not validated, as the statements have errors",'
+                   b'"hint":"fix the errors above and check again"}')
+        shown_name = '{"file":"n\ufffd\\u0001.cfg"'.encode()
         self.assertEqual(p.stdout.splitlines(), [
-            b"{" + shown_name + b',"line":1,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
+            shown_name + b',"line":1,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
             + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`","hint":""}'.encode(),
-            b"{" + shown_name + b',"line":null,"column":null,"end_column":null,"severity":"note",'
-            b'"code":"validation-skipped","message":"the values were not validated, as the statements have errors",'
-            b'"hint":"fix the errors above and check again"}'])
+            shown_name + skipped,
+            b'{"file":"q.cfg","line":1,"column":11,"end_column":17,"severity":"error","code":"syntax-error",'
+            b'"message":"expected an integer, found `a\\\\b\\\\\\"c`","hint":""}',
+            b'{"file":"q.cfg"' + skipped])
 
     def test_text_form(self):
         status, out, _ = run(["mistakes.cfg"], cwd=FILES)
