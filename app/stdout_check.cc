@@ -12,7 +12,7 @@ int write_error = 0;  // the reason of the first failed write seen, or 0
 }  // namespace
 
 void stdout_write_failed(int error) {
-  if (write_error == 0) write_error = error;
+  if (write_error == 0) write_error = error;  // GCOVR_EXCL_BR_LINE: lumencheck reports one write, once a run; a later caller keeps the first reason
 }
 
 int check_stdout(int status) {
@@ -21,7 +21,7 @@ int check_stdout(int status) {
   if (flushed && !ferror(stdout)) return status;
   // The input file's writer has said so already, and the run fails.
   if (!stdout_failure_reported()) {
-    int error = !flushed && errno != 0 ? errno : write_error;
+    int error = !flushed && errno != 0 ? errno : write_error;  // GCOVR_EXCL_BR_LINE: a failed fflush is a failed write, which sets errno
     if (error == 0) error = EIO;  // GCOVR_EXCL_BR_LINE: a failed write sets errno; EIO stands in should it not
     fprintf(stderr, "Can't write standard output: %s\n", strerror(error));
   }

@@ -1,7 +1,6 @@
 #include "output/input_file.h"
 
 #include <cassert>
-#include <cstdarg>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +10,10 @@
 
 namespace {
 
-// One number of a line: a double written as "%f" (or as "%e", made with
-// scientific), or an integer.
+// One field of a line: a double written as "%f" (or as "%e", made with
+// scientific), an integer, or a text written as it is (made with verbatim).
 struct Field {
-  enum Kind { integral, fixed, exponent };
+  enum Kind { integral, fixed, exponent, chars };
   Field(double v) : kind(fixed), real(v), integer(0) {}
   Field(long long v) : kind(integral), real(0), integer(v) {}
   Field(int v) : Field(static_cast<long long>(v)) {}
@@ -24,13 +23,22 @@ struct Field {
     f.kind = exponent;
     return f;
   }
+  static Field verbatim(const char *text, size_t length) {
+    Field f(0LL);
+    f.kind = chars;
+    f.text = text;
+    f.integer = static_cast<long long>(length);
+    return f;
+  }
   Kind kind;
   double real;
-  long long integer;
+  long long integer;  // the length of a text
+  const char *text = nullptr;
 };
 
 constexpr size_t kMaxFields = 5;
-constexpr size_t kLineRoom = kMaxFields * (kFixedRoom + 1) + 1;
+constexpr size_t kNumbersRoom = kMaxFields * (kFixedRoom + 1) + 1;
+constexpr size_t kLineRoom = kNumbersRoom > SEG_FILE_SIZE ? kNumbersRoom : SEG_FILE_SIZE;  // a text is shorter than seg_file
 static_assert(kFixedRoom >= kIntegerRoom && kFixedRoom >= kExponentRoom);
 
 // The record's lines, written as long as every write succeeds.
@@ -39,20 +47,12 @@ class Writer {
   explicit Writer(OutputFile &file)
       : file_(file), point_is_dot_(strcmp(localeconv()->decimal_point, ".") == 0) {}
 
-  __attribute__((format(printf, 2, 3))) void line(const char *format, ...) {
-    if (file_.failed()) return;
-    va_list args;
-    va_start(args, format);
-    if (vfprintf(file_.stream(), format, args) < 0) file_.write_failed();
-    va_end(args);
-  }
-
-  // The numbers separated by single spaces, and the line's end: the bytes
+  // The fields separated by single spaces, and the line's end: the bytes
   // of printf with "%f" (or "%e") for each double and "%d" for each
   // integer, put together here and written at once.  A double that
   // number_text leaves to printf (or every double, where the locale's point
   // is not ".") goes through printf after the text before it.
-  void numbers(std::initializer_list<Field> fields) {
+  void line(std::initializer_list<Field> fields) {
     assert(fields.size() <= kMaxFields);  // GCOVR_EXCL_BR_LINE: the lines below have at most five
     if (file_.failed()) return;
     char text[kLineRoom];
@@ -61,6 +61,11 @@ class Writer {
     for (const Field &f : fields) {
       if (!first) text[length++] = ' ';
       first = false;
+      if (f.kind == Field::chars) {
+        memcpy(text + length, f.text, static_cast<size_t>(f.integer));
+        length += static_cast<size_t>(f.integer);
+        continue;
+      }
       if (f.kind == Field::integral) {
         length += format_integer(f.integer, text + length);
         continue;
@@ -89,36 +94,36 @@ class Writer {
 long long one_based(int32_t index) { return static_cast<long long>(index) + 1; }
 
 void write_header(Writer &w, const SimConfig &c) {
-  w.numbers({c.nphotons});
-  w.numbers({static_cast<long>(c.seed)});
-  w.numbers({c.freq});
-  w.numbers({Field::scientific(c.start_time), Field::scientific(c.gate_width), c.ngates});
-  w.line("%.*s\n", static_cast<int>(strnlen(c.seg_file, SEG_FILE_SIZE)), c.seg_file);
+  w.line({c.nphotons});
+  w.line({static_cast<long>(c.seed)});
+  w.line({c.freq});
+  w.line({Field::scientific(c.start_time), Field::scientific(c.gate_width), c.ngates});
+  w.line({Field::verbatim(c.seg_file, strnlen(c.seg_file, SEG_FILE_SIZE))});
 }
 
 void write_axes(Writer &w, const SimConfig &c) {
-  w.numbers({c.xstep, c.nxvox, one_based(c.x_first), one_based(c.x_last)});
-  w.numbers({c.ystep, c.nyvox, one_based(c.y_first), one_based(c.y_last)});
-  w.numbers({c.zstep, c.nzvox, one_based(c.z_first), one_based(c.z_last)});
+  w.line({c.xstep, c.nxvox, one_based(c.x_first), one_based(c.x_last)});
+  w.line({c.ystep, c.nyvox, one_based(c.y_first), one_based(c.y_last)});
+  w.line({c.zstep, c.nzvox, one_based(c.z_first), one_based(c.z_last)});
 }
 
 void write_tissues(Writer &w, const SimConfig &c) {
-  w.numbers({c.ntissue});
+  w.line({c.ntissue});
   for (int i = 1; i <= c.ntissue && i < MAXTISSUE; ++i)
-    w.numbers({c.mus[i], c.g[i], c.mua[i], c.n[i]});
+    w.line({c.mus[i], c.g[i], c.mua[i], c.n[i]});
 }
 
 void write_sources(Writer &w, const SimConfig &c) {
   const Vec3 &dir = c.src_dir[0];
-  w.numbers({c.nsrc, c.src_radius[0], dir.x, dir.y, dir.z});
+  w.line({c.nsrc, c.src_radius[0], dir.x, dir.y, dir.z});
   for (int j = 0; j < c.nsrc && j < MAXDET; ++j)
-    w.numbers({c.src_pos[j].x, c.src_pos[j].y, c.src_pos[j].z});
+    w.line({c.src_pos[j].x, c.src_pos[j].y, c.src_pos[j].z});
 }
 
 void write_detectors(Writer &w, const SimConfig &c) {
-  w.numbers({c.ndet, c.det_radius[0]});
+  w.line({c.ndet, c.det_radius[0]});
   for (int k = 0; k < c.ndet && k < MAXDET; ++k)
-    w.numbers({c.det_pos[k].x, c.det_pos[k].y, c.det_pos[k].z});
+    w.line({c.det_pos[k].x, c.det_pos[k].y, c.det_pos[k].z});
 }
 
 }  // namespace

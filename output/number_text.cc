@@ -137,7 +137,7 @@ std::size_t format_exponent(double value, char *out) {
         denominator <<= -b.exponent;
       digits = numerator / denominator;
       rest = numerator % denominator;
-      if (digits >= kScale * 10) {
+      if (digits >= kScale * 10) {  // GCOVR_EXCL_BR_LINE: log10 is never below the power of ten under the value (checked by the tests), so the first guess is never low
         ++guess;
       } else if (digits < kScale) {
         --guess;

@@ -19,6 +19,7 @@
 #include "model/derive.h"
 #include "model/registration.h"
 #include "output/output_file.h"
+#include "tests/support/decimal_comma.h"
 #include "tests/support/record.h"
 
 namespace {
@@ -122,6 +123,24 @@ TEST(WriteInputFile, CountsBeyondTheTablesWriteOnlyTheLinesTheyHold) {
   EXPECT_EQ(lines[tissues], std::to_string(MAXTISSUE + 5));
   EXPECT_EQ(lines[sources].substr(0, 4), std::to_string(MAXDET + 1) + " ");
   EXPECT_EQ(lines[detectors].substr(0, 4), std::to_string(MAXDET + 1) + " ");
+  std::remove(path.c_str());
+}
+
+// Where the locale's decimal point is ",", every double is printf's in that
+// locale, as the simulator's own reader expects there.
+TEST(WriteInputFile, InALocaleWithADecimalCommaWritesPrintfsText) {
+  DecimalComma locale;
+  locale.set();
+  if (IsSkipped() || HasFatalFailure()) return;
+  SimConfig config;
+  example(config);
+  derive_config();
+  const std::string path = temp_path("comma.txt");
+  ASSERT_EQ(write_input_file(config, path.c_str()), 0);
+  std::string want = kExample;
+  for (char &ch : want) if (ch == '.') ch = ',';
+  want.replace(want.find("head,bin"), 8, "head.bin");
+  EXPECT_EQ(slurp(path), want);
   std::remove(path.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -100,6 +101,19 @@ TEST(FixedText, MillionsOfRandomValues) {
   std::snprintf(theirs, sizeof theirs, "%e", v);
   if (std::string(ours, n) == theirs) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << std::hexfloat << v << ": " << std::string(ours, n) << " against " << theirs;
+}
+
+// The exponent's first guess, floor(log10), is never below the true power
+// within the range format_exponent takes: log10 does not decrease, and at
+// the least double at or above each power of ten it is at least that power.
+TEST(ExponentText, LogarithmIsNeverBelowThePowerOfTen) {
+  for (int power = -15; power <= 29; ++power) {
+    char text[32];
+    std::snprintf(text, sizeof text, "1e%d", power);
+    double at = std::strtod(text, nullptr);
+    if (at < std::pow(10.0L, power)) at = std::nextafter(at, INFINITY);
+    EXPECT_GE(std::floor(std::log10(at)), power) << text;
+  }
 }
 
 TEST(ExponentText, EveryClassOfDoubleAndTheEdgesOfThePowers) {

@@ -13,7 +13,7 @@
 
 #include "lang/lexmod.h"
 #include "lang/scan_number.h"
-#include "tests/support/required_tool.h"
+#include "tests/support/decimal_comma.h"
 
 namespace {
 
@@ -61,28 +61,17 @@ TEST(RealValue, RandomRunsOfRealCharactersInEveryRoundingMode) {
 
 // A program that links lexmod and sets a locale whose decimal point is ","
 // gets strtod's values in that locale ("1.5" is 1 there), never the
-// shortcut's. The locale is built for the test from the C library's sources.
+// shortcut's.
 TEST(RealValue, InALocaleWithADecimalCommaIsThatLocalesStrtod) {
-  const char *source = "/usr/share/i18n/locales/de_DE";
-  if (access(source, R_OK) != 0) {
-    if (::test_support::under_ci()) FAIL() << source << " not found (Debian package locales), required under CI";
-    GTEST_SKIP() << "SKIPPED: " << ::test_support::missing_tool(source, "locales");
-  }
-  char dir[] = "/tmp/lumenprep_localeXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string build = std::string("localedef -c -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-  ASSERT_EQ(std::system(build.c_str()), 0) << build;
-  setenv("LOCPATH", dir, 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  DecimalComma locale;
+  locale.set();
+  if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_FALSE(scan_point_is_c());
   for (const char *text : {"1.5", ".5", "2.998e11", "1e5", "-0.25"}) expect_strtod(text);
   ScanBuffer *b = yy_scan_string("1.5");
   EXPECT_EQ(yylex(), FLOAT);
   EXPECT_EQ(yylval.dval, 1.0);
   yy_delete_buffer(b);
-  std::setlocale(LC_NUMERIC, "C");
-  unsetenv("LOCPATH");
-  std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 }  // namespace
