@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "model/sim_config.h"
@@ -95,5 +96,28 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Output, FileSizeLimit, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Tissue lines whose doubles printf writes itself between texts the writer
+// puts together: the seg file name's length moves the byte at which the
+// first write fails through every part of such a line, and each is reported.
+TEST(FileSizeLimitInLinesPrintfWrites, IsReportedWhereverTheWriteFails) {
+  SimConfig record = large_record();
+  for (int i = 1; i < MAXTISSUE; ++i) record.mus[i] = record.mua[i] = 1e300;
+  const std::string path = testing::TempDir() + "lumenprep_fault_printf_lines.txt";
+  for (size_t length = 0; length < 700; ++length) {
+    std::memset(record.seg_file, 'a', length);
+    record.seg_file[length] = '\0';
+    EXPECT_EXIT(
+        {
+          limit_file_size();
+          end_child(write_input_file(record, path.c_str()));
+        },
+        testing::ExitedWithCode(1), "^Can't write output file: File too large\n")
+        << "seg file name of " << length << " bytes";
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
+    unlink(path.c_str());
+    if (HasFailure()) break;
+  }
+}
 
 }  // namespace
