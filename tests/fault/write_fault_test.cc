@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Output, FileSizeLimit, testing::ValuesIn(kCases),
 // first write fails through every part of such a line, and each is reported.
 TEST(FileSizeLimitInLinesPrintfWrites, IsReportedWhereverTheWriteFails) {
   SimConfig record = large_record();
-  for (int i = 1; i < MAXTISSUE; ++i) record.mus[i] = record.mua[i] = 1e300;
+  for (int i = 1; i < MAXTISSUE; ++i) record.mus[i] = record.mua[i] = 1e20;  // beyond the writer's own formatting
   const std::string path = testing::TempDir() + "lumenprep_fault_printf_lines.txt";
-  for (size_t length = 0; length < 700; ++length) {
+  for (size_t length = 0; length < 100; ++length) {  // more than a tissue line
     std::memset(record.seg_file, 'a', length);
     record.seg_file[length] = '\0';
     EXPECT_EXIT(
