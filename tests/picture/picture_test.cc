@@ -13,6 +13,7 @@
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
 #include "tests/picture/picture_check.h"
+#include "tests/support/record.h"
 #include "tests/support/required_tool.h"
 
 namespace {
@@ -25,14 +26,14 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // A record as read_config leaves it: defaults, the statements, derivation.
 SimConfig &record(const std::function<void(SimConfig &)> &statements) {
   static SimConfig c;
-  std::memset(&c, 0, sizeof c);
-  cur_config = &c;
-  init_config();
+  fresh_record(c);
   statements(c);
   derive_config();
   return c;
 }
 
+// Slots filled directly, not through the registration: the strange records
+// hold values it would refuse.
 void add_source(SimConfig &c, Vec3 pos, Vec3 dir, double radius = 0) {
   c.src_pos[c.nsrc] = pos;
   c.src_dir[c.nsrc] = dir;
@@ -47,26 +48,8 @@ void add_detector(SimConfig &c, Vec3 pos, double radius) {
   c.det_na[c.ndet++] = 1;
 }
 
-void cube(SimConfig &c, int n, double step) {
-  c.nxvox = c.nyvox = c.nzvox = n;
-  c.xstep = step;
-}
-
-void typical(SimConfig &c) {
-  c.nphotons = 1000000;
-  c.seed = 17;
-  std::strcpy(c.seg_file, "head.bin");
-  c.freq = 100;
-  c.gate_width = 1e-10;
-  c.ngates = 5;
-  cube(c, 10, 1);
-  c.ntissue = 1;
-  add_source(c, {1, 2, 0}, {0, 0, 1});
-  add_detector(c, {5, 5, 0}, 1);
-}
-
 void ring_of_12(SimConfig &c) {
-  typical(c);
+  typical_record(c);
   c.ndet = 0;
   for (int k = 0; k < 12; ++k) {
     const double a = 2 * std::numbers::pi * k / 12;
@@ -77,7 +60,7 @@ void ring_of_12(SimConfig &c) {
 // The ring of 22 detectors around one source that crossed leader lines in
 // the views that see it edge on.
 void ring_of_22_around_a_source(SimConfig &c) {
-  typical(c);
+  typical_record(c);
   c.nsrc = c.ndet = 0;
   add_source(c, {5, 5, 0}, {0, 0, 1});
   for (int k = 0; k < 22; ++k) {
@@ -103,7 +86,7 @@ const std::string kFFFD = "\xEF\xBF\xBD";
 
 const PictureCase kPictures[] = {
     {"typical",
-     typical,
+     typical_record,
      {"Image volume: 10 × 10 × 10 voxels of size 1, 10 × 10 × 10; lengths in the configuration's "
       "length unit (mm with the default c0)",
       "Sub-volume (shaded): voxels x 0 to 9, y 0 to 9, z 0 to 9: 10 × 10 × 10 voxels",
@@ -120,7 +103,7 @@ const PictureCase kPictures[] = {
      true},
     {"no_voxel_counts",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.nxvox = c.nyvox = c.nzvox = 0;
      },
      {"No drawable extent along x, y, z: the frame drawn dashed there is a nominal one, reaching "
@@ -130,7 +113,7 @@ const PictureCase kPictures[] = {
      true},
     {"negative_voxel_count",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.nyvox = -4;
      },
      {"No drawable extent along y: the frame drawn dashed there is a nominal one, reaching the "
@@ -138,7 +121,7 @@ const PictureCase kPictures[] = {
      true},
     {"subvolume_and_outside",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.x_first = 2, c.x_last = 5;
        c.z_first = 0, c.z_last = 3;
        add_source(c, {10, 5, 5}, {-1, 0, 0}, 0.5);  // x = nxvox × xstep is outside
@@ -149,14 +132,14 @@ const PictureCase kPictures[] = {
      true},
     {"reversed_range",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.x_first = 9, c.x_last = 5;
      },
      {"Sub-volume: empty (x 9 to 5, y 0 to 9, z 0 to 9)"},
      true},
     {"far_and_not_finite",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        add_source(c, {1e6, 2, 0}, {kNaN, kNaN, kNaN}, kNaN);
        add_detector(c, {kInf, -kInf, 3}, kInf);
        add_detector(c, {kNaN, 1, 1}, 1);
@@ -168,7 +151,7 @@ const PictureCase kPictures[] = {
      true},
     {"tiny_voxels",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.xstep = 1e-310;  // the extent is subnormal: no pixel scale can show it
      },
      {"No drawable extent along x, y, z: the frame drawn dashed there is a nominal one, reaching "
@@ -178,7 +161,7 @@ const PictureCase kPictures[] = {
      true},
     {"huge_voxels",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.xstep = 1e305;
        c.nxvox = c.nyvox = c.nzvox = 2000000000;
      },
@@ -189,7 +172,7 @@ const PictureCase kPictures[] = {
      true},
     {"infinite_sizes_and_times",  // shown as the input file writes them, not as 0
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.xstep = kInf;
        c.gate_width = kInf;
        c.start_time = -kInf;
@@ -202,7 +185,7 @@ const PictureCase kPictures[] = {
      true},
     {"sub_volume_too_large_on_one_axis",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.xstep = 1e299;
        c.nxvox = 2000, c.nyvox = 1, c.nzvox = 1;
        c.x_first = 0, c.x_last = 1999;
@@ -213,14 +196,14 @@ const PictureCase kPictures[] = {
      true},
     {"sliver_of_a_volume",  // the x-y view is a hair wide: its x ticks crowd
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.nyvox = 1000000;
      },
      {},
      true},
     {"small_voxels",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.xstep = 1e-6;
        c.src_pos[0] = {1e-6, 2e-6, 0};
        c.det_pos[0] = {5e-6, 5e-6, 0};
@@ -231,7 +214,7 @@ const PictureCase kPictures[] = {
      true},
     {"segmentation_name_of_any_bytes",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        std::strcpy(c.seg_file, "a&b<c>\"d\x01\xff\xc3\xa9\x7f]]>\t\n\r.");
      },
      {"Segmentation file: a&b<c>\"d" + kFFFD + kFFFD + "\xc3\xa9\x7f]]>" + kFFFD + kFFFD +
@@ -239,7 +222,7 @@ const PictureCase kPictures[] = {
      true},
     {"longest_segmentation_name",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        std::memset(c.seg_file, 'n', SEG_FILE_SIZE - 1);
        c.seg_file[SEG_FILE_SIZE - 1] = '\0';
      },
@@ -247,7 +230,7 @@ const PictureCase kPictures[] = {
      true},
     {"long_segmentation_name_of_two_byte_characters",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        std::string name;
        for (int i = 0; i < (SEG_FILE_SIZE - 1) / 2; ++i) name += "\xc3\xa9";
        std::strcpy(c.seg_file, name.c_str());
@@ -257,7 +240,7 @@ const PictureCase kPictures[] = {
      true},
     {"no_segmentation_file_and_no_detector",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.seg_file[0] = '\0';
        c.ndet = 0;
      },
@@ -265,7 +248,7 @@ const PictureCase kPictures[] = {
      true},
     {"all_slots_on_one_spot",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.nsrc = c.ndet = 0;
        for (int i = 0; i < MAXDET; ++i) {
          add_source(c, {5, 5, 5}, {0, 1, 0}, 0.1);
@@ -276,7 +259,7 @@ const PictureCase kPictures[] = {
      true},
     {"crowded_cluster",
      [](SimConfig &c) {
-       typical(c);
+       typical_record(c);
        c.nsrc = c.ndet = 0;
        for (int i = 0; i < MAXDET; ++i) {
          add_source(c, {4 + 0.1 * (i % 16), 4 + 0.1 * (i / 16), 5}, {1, 1, 1});
@@ -328,7 +311,7 @@ TEST(GeometryPicture, AcceptanceOfTheTypicalRun) {
   REQUIRE_TOOL("python3", "python3");
   const Facts facts = [] {
     const auto dir = scratch_dir("acceptance");
-    write_file(dir / "typical.svg", picture::geometry_picture(record(typical)));
+    write_file(dir / "typical.svg", picture::geometry_picture(record(typical_record)));
     return read_facts(dir / "typical.svg");
   }();
   // The source at (1, 2, 0) points along +z: an arrow up in the views that
