@@ -56,12 +56,27 @@ char *digits_before(char *end, uint64_t n) {
   return end;
 }
 
+// The point and the six decimals of `fraction` (below kScale), written
+// backwards ending before `end`; returns the point's address.
+char *point_and_decimals_before(char *end, uint64_t fraction) {
+  char *first = digits_before(end, fraction);
+  while (first > end - kDecimals) *--first = '0';
+  *--first = '.';
+  return first;
+}
+
+// Copies the text from `first` to `end` to `out`; returns its length.
+std::size_t copy_out(const char *first, const char *end, char *out) {
+  const std::size_t length = static_cast<std::size_t>(end - first);
+  std::memcpy(out, first, length);
+  return length;
+}
+
 }  // namespace
 
 std::size_t format_fixed(double value, char *out) {
   const Binary b = binary_of(value);
   if (!b.finite) return 0;  // NaN and infinities
-  const bool negative = b.negative;
   const uint64_t mantissa = b.mantissa;
   const int exponent = b.exponent;
   if (exponent > kMaxIntegralShift) return 0;
@@ -85,15 +100,10 @@ std::size_t format_fixed(double value, char *out) {
 
   char text[kFixedRoom];
   char *const end = text + sizeof text;
-  const uint64_t fraction = static_cast<uint64_t>(n % kScale);
-  char *first = digits_before(end, fraction);
-  while (first > end - kDecimals) *--first = '0';
-  *--first = '.';
+  char *first = point_and_decimals_before(end, static_cast<uint64_t>(n % kScale));
   first = digits_before(first, static_cast<uint64_t>(n / kScale));
-  if (negative) *--first = '-';
-  const std::size_t length = static_cast<std::size_t>(end - first);
-  std::memcpy(out, first, length);
-  return length;
+  if (b.negative) *--first = '-';
+  return copy_out(first, end, out);
 }
 
 std::size_t format_integer(long long value, char *out) {
@@ -104,9 +114,7 @@ std::size_t format_integer(long long value, char *out) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char *first = digits_before(end, magnitude);
   if (value < 0) *--first = '-';
-  const std::size_t length = static_cast<std::size_t>(end - first);
-  std::memcpy(out, first, length);
-  return length;
+  return copy_out(first, end, out);
 }
 
 std::size_t format_exponent(double value, char *out) {
@@ -162,13 +170,8 @@ std::size_t format_exponent(double value, char *out) {
   *--first = power < 0 ? '-' : '+';
   *--first = 'e';
   const uint64_t d = static_cast<uint64_t>(digits);
-  char *const decimals_end = first;
-  first = digits_before(first, d % kScale);
-  while (first > decimals_end - kDecimals) *--first = '0';
-  *--first = '.';
+  first = point_and_decimals_before(first, d % kScale);
   *--first = static_cast<char>('0' + d / kScale);
   if (b.negative) *--first = '-';
-  const std::size_t length = static_cast<std::size_t>(end - first);
-  std::memcpy(out, first, length);
-  return length;
+  return copy_out(first, end, out);
 }
