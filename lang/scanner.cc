@@ -139,6 +139,16 @@ inline Taken ended(char *bp, char *cp, Row v) {
   }
 }
 
+// Moves cp past the separators of the kinds in `dropped`; gives how many
+// newlines it passed.
+[[gnu::always_inline]] inline unsigned pass_separators(char *&cp, unsigned char dropped) {
+  const char *const start = cp;
+  unsigned lines = 0;
+  for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
+    lines += sep;
+  return lines - static_cast<unsigned>(cp - start);  // a newline counts one more than a separator
+}
+
 inline bool drops(const ScanEnd &how) { return how.action == ACT_SKIP || how.action == ACT_NEWLINE; }
 
 // No match in progress: the slow loop starts one from the start state.
@@ -151,13 +161,12 @@ constexpr Row kFresh = ~Row{0};
 // is how many bytes must first be matched as the rules say.
 char *drop_separators(char *cp, long long *plain) {
   char *p = cp;
-  unsigned lines = 0;
-  for (unsigned char sep; (sep = yy_separator[static_cast<unsigned char>(*p)]) != 0; ++p) lines += sep;
+  const unsigned lines = pass_separators(p, kScanSeparator | kScanNewlineSeparator);
   if (p != cp && yy_ec[static_cast<unsigned char>(*p)] == 0) {
     *plain = p - cp;
     return cp;
   }
-  count_newlines(lines - static_cast<unsigned>(p - cp));  // a newline counts one more than a separator
+  count_newlines(lines);
   return p;
 }
 
@@ -262,10 +271,7 @@ int yylex(void) {
   }
   for (;;) {
     char *const start = cp;
-    unsigned lines = 0;
-    for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
-      lines += sep;
-    lines -= static_cast<unsigned>(cp - start);  // a newline counts one more than a separator
+    const unsigned lines = pass_separators(cp, dropped);
     char *const bp = cp;
     const Row s = run(cp, entry);
     const Row e = s - kScanEnds;  // wraps around below kScanEnds
