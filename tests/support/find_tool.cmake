@@ -23,9 +23,13 @@ function(skip_for_missing what package)
 endfunction()
 
 function(find_test_tool var package)
+  # find_program does not search when the variable is already set, as it is
+  # by a caller's earlier call for another tool.
+  unset(${var})
   find_program(${var} NAMES ${ARGN} NO_CACHE)
   if(NOT ${var})
     skip_for_missing("${ARGV2}" ${package})
+    set(${var} FALSE PARENT_SCOPE)
     return()
   endif()
   set(${var} "${${var}}" PARENT_SCOPE)
