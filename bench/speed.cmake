@@ -7,6 +7,5 @@ target_link_libraries(limit_loop_bench PRIVATE lexmod scan_tables_header benchma
 add_executable(call_shapes_bench call_shapes_bench.cc)
 target_link_libraries(call_shapes_bench PRIVATE benchmark::benchmark)
 target_compile_definitions(call_shapes_bench PRIVATE
-  LUMENPREP_PROGRAM="$<TARGET_FILE:lumenprep>"
   LUMENPREP_TYPICAL_CFG="${PROJECT_SOURCE_DIR}/examples/typical.cfg")
-add_dependencies(call_shapes_bench lumenprep)
+lumenprep_runs_programs(call_shapes_bench LUMENPREP_PROGRAM=lumenprep)
