@@ -1,5 +1,8 @@
 #include "checker/record_origins.h"
 
+#include <iterator>
+
+#include "checker/productions.h"
 #include "lang/grammar.h"
 
 namespace {
@@ -23,6 +26,14 @@ constexpr SettingOf kSettingOfToken[] = {
     {EXITING_MOVE, Setting::exiting_move}, {EXACT_EXIT_TIME, Setting::exact_exit_time},
     {MATLAB_ORDER, Setting::matlab_order}, {MIRROR, Setting::mirror},
 };
+
+// The property productions in their order from production::first_property.
+constexpr SourceOffset TissueOrigin::*kTissueProperty[] = {&TissueOrigin::mus, &TissueOrigin::mua, &TissueOrigin::g,
+                                                           &TissueOrigin::n};
+constexpr SourceOffset ProbeOrigin::*kProbeProperty[] = {&ProbeOrigin::radius, &ProbeOrigin::na, &ProbeOrigin::pos,
+                                                         &ProbeOrigin::dir};
+static_assert(production::first_property + std::size(kTissueProperty) + std::size(kProbeProperty) ==
+              production::last_property + 1);
 
 constexpr TissueOrigin kOpenTissue = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
 constexpr ProbeOrigin kOpenProbe = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
@@ -48,62 +59,45 @@ void RecordOrigins::clear() {
   parsed_ = {{false, false, false}, {-1.0, -1.0, -1.0}};
 }
 
-void RecordOrigins::on_reduction(int production, SourceOffset first, SourceOffset last, const SimConfig &record) {
-  if (production >= 1 && production <= grammar::kProductionCount) {
-    const grammar::Production &p = grammar::kProductions[production - 1];
-    switch (p.lhs) {
-      case grammar::param:
-        if (p.rhs[0] == SET_FLAG) {
+void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset last, const SimConfig &record) {
+  switch (number) {
+    case production::tissue_opened: open_tissue_ = kOpenTissue; break;
+    case production::tissue_closed:
+      // A closing brace that does not register ends the conversion, so
+      // every one of a file that converts adds an entry.
+      tissues_.push_back(open_tissue_);
+      tissues_.back().brace = last;
+      break;
+    case production::detector_opened:
+    case production::source_opened: open_probe_ = kOpenProbe; break;
+    case production::detector_closed:
+    case production::source_closed: {
+      ProbeOrigin entry = open_probe_;
+      entry.brace = last;
+      (number == production::detector_closed ? detectors_ : sources_).push_back(entry);
+      // Registration hands the radius back as not given, as the parser does.
+      open_probe_.radius = kNoStatement;
+      break;
+    }
+    default:
+      if (number >= production::first_property && number <= production::last_property) {
+        const size_t k = number - production::first_property;
+        if (k < std::size(kTissueProperty))
+          open_tissue_.*kTissueProperty[k] = first;
+        else
+          open_probe_.*kProbeProperty[k - std::size(kTissueProperty)] = first;
+      } else if (number >= 1 && number <= production::last_parameter) {
+        const grammar::Production &p = production::rule(number);
+        if (p.lhs == grammar::flag_setting) {
+          if (const int s = setting_of(p.rhs[1]); s >= 0) settings_[last_flag_ = s] = first;
+        } else if (p.lhs == grammar::param && p.rhs[0] == SET_FLAG) {
           // A second set_flag before a whole flag setting: the statement
           // begins at the outer one.
           if (last_flag_ >= 0) settings_[last_flag_] = first;
-        } else if (const int s = setting_of(p.rhs[0]); s >= 0) {
-          settings_[s] = first;
+        } else if (p.lhs == grammar::param) {
+          if (const int s = setting_of(p.rhs[0]); s >= 0) settings_[s] = first;
         }
-        break;
-      case grammar::flag_setting:
-        if (const int s = setting_of(p.rhs[1]); s >= 0) settings_[last_flag_ = s] = first;
-        break;
-      case grammar::tissue_prop:
-        switch (p.rhs[0]) {
-          case MUS: open_tissue_.mus = first; break;
-          case MUA: open_tissue_.mua = first; break;
-          case G: open_tissue_.g = first; break;
-          case INDEX: open_tissue_.n = first; break;
-        }
-        break;
-      case grammar::probe_prop:
-        switch (p.rhs[0]) {
-          case RADIUS: open_probe_.radius = first; break;
-          case NA: open_probe_.na = first; break;
-          case POS: open_probe_.pos = first; break;
-          case DIR: open_probe_.dir = first; break;
-        }
-        break;
-      case grammar::tissue_block:
-        if (p.rhs[0] == TISSUE) {
-          open_tissue_ = kOpenTissue;
-        } else if (p.rhs[1] == '}') {
-          // A closing brace that does not register ends the conversion, so
-          // every one of a file that converts adds an entry.
-          tissues_.push_back(open_tissue_);
-          tissues_.back().brace = last;
-        }
-        break;
-      case grammar::detector_block:
-      case grammar::source_block:
-        if (p.rhs[0] == DETECTOR || p.rhs[0] == SOURCE) {
-          open_probe_ = kOpenProbe;
-        } else if (p.rhs[1] == '}') {
-          ProbeOrigin entry = open_probe_;
-          entry.brace = last;
-          (p.lhs == grammar::detector_block ? detectors_ : sources_).push_back(entry);
-          // Registration hands the radius back as not given, as the parser does.
-          open_probe_.radius = kNoStatement;
-        }
-        break;
-      default: break;
-    }
+      }
   }
   // Taken at every reduction: the last ones of a parse follow its last
   // statement's effect, whichever side of the effect this is called on.
