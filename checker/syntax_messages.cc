@@ -46,8 +46,6 @@ std::string names(std::initializer_list<int> tokens) {
   return s;
 }
 
-// The last keyword on the line before the error: the statement the token
-// belongs to, as far as one line tells.
 // A keyword of the line and its spelling there, as the messages name it:
 // `img_x`, not `image_x`.
 struct Written {
@@ -55,6 +53,8 @@ struct Written {
   std::string_view text;
 };
 
+// The last keyword on the line before the error: the statement the token
+// belongs to, as far as one line tells.
 Written statement_keyword(std::string_view line) {
   Written keyword;
   std::size_t i = 0;
@@ -162,7 +162,8 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
   const std::string after = before.token != 0 ? " after " + quoted(before.text) : "";
   const Code code = syntax_error_code(e);
-  SyntaxReport r{code, "expected " + expected_in_words(e.expected) + after + ", found " + found, ""};
+  const std::string expected = expected_in_words(e.expected);
+  SyntaxReport r{code, "expected " + expected + after + ", found " + found, ""};
 
   if (code == Code::float_for_integer) {
     long long value = 0;
@@ -193,7 +194,7 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
   }
   if (code == Code::unknown_word) {
     const std::string near = nearest_spelling(e.found_text, e.expected);
-    r.message = found + " is no keyword here; expected " + expected_in_words(e.expected) + after;
+    r.message = found + " is no keyword here; expected " + expected + after;
     if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
   }
   return r;
