@@ -3,6 +3,7 @@
 // reduction then costs no call, and the driver's state stays in registers.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -135,12 +136,15 @@ inline void open_probe(double radius, double na) { cur_probe = {UNSET_POSITION, 
     case 48: cur_probe.na = rhs[1].dval; break;
     case 49: cur_probe.pos = take_vector(rhs[1].vec); break;
     case 50: cur_probe.dir = take_vector(rhs[1].vec); break;
-    case 51:
-      vector_triple[0] = rhs[1].dval;
-      vector_triple[1] = rhs[2].dval;
-      vector_triple[2] = rhs[3].dval;
-      result.vec = vector_triple;
+    case 51: {
+      double *rvec = vector_triple;
+      assert(rvec != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; rvec is an array's address
+      rvec[0] = rhs[1].dval;
+      rvec[1] = rhs[2].dval;
+      rvec[2] = rhs[3].dval;
+      result.vec = rvec;
       break;
+    }
     case 52:
       range_pair[0] = rhs[0].ival;
       range_pair[1] = rhs[1].ival;
