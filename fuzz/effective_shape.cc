@@ -97,8 +97,8 @@ class Checker {
     return true;
   }
 
-  bool value(const json &v, Kind kind, const char *parent, const char *name) {
-    const auto where = [&] { return std::string(parent) + name; };
+  bool value(const json &v, Kind kind, const char *name) {
+    const auto where = [&] { return std::string(name); };
     if (!v.is_object() || !v.contains("value") || !v.contains("from")) return fail(where(), "value and from");
     if (!fits(v["value"], kind)) return fail(where(), "value of the wrong type");
     Keys allowed = {{"value", "from"}, 2};
@@ -129,7 +129,7 @@ class Checker {
     Keys allowed = {{"from", "file", "line", "column"}, 4};
     for (const Key &k : keys) {
       if (!e.contains(k.name)) return fail(where(), std::string("missing ") + k.name);
-      if (!value(e[k.name], k.kind, "", k.name)) return false;
+      if (!value(e[k.name], k.kind, k.name)) return false;
       allowed.add(k.name);
     }
     return only_keys(e, allowed, where());
@@ -161,7 +161,7 @@ std::string effective_shape_error(const json &d) {
   std::size_t known = 0;
   for (const Key &k : kRecordValues) {
     if (!r.contains(k.name)) return std::string("record: missing ") + k.name;
-    if (!c.value(r[k.name], k.kind, "", k.name)) return c.error;
+    if (!c.value(r[k.name], k.kind, k.name)) return c.error;
     ++known;
   }
   for (const char *table : kRecordTables) {
