@@ -63,11 +63,17 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
+// A scratch file of this process, so that runs side by side (two build
+// folders, a sanitizer build) never write each other's file.
+std::string scratch_path(const std::string &name) {
+  return testing::TempDir() + "lumenprep_fault_" + std::to_string(getpid()) + "_" + name + ".txt";
+}
+
 class FileSizeLimit : public testing::TestWithParam<Case> {};
 
 TEST_P(FileSizeLimit, IsReportedAndFails) {
   const Case &c = GetParam();
-  const std::string path = testing::TempDir() + "lumenprep_fault_" + c.name + ".txt";
+  const std::string path = scratch_path(c.name);
   const SimConfig record = c.record();
   EXPECT_EXIT(
       {
@@ -103,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Output, FileSizeLimit, testing::ValuesIn(kCases),
 TEST(FileSizeLimitInLinesPrintfWrites, IsReportedWhereverTheWriteFails) {
   SimConfig record = large_record();
   for (int i = 1; i < MAXTISSUE; ++i) record.mus[i] = record.mua[i] = 1e20;  // beyond the writer's own formatting
-  const std::string path = testing::TempDir() + "lumenprep_fault_printf_lines.txt";
+  const std::string path = scratch_path("printf_lines");
   for (size_t length = 0; length < 100; ++length) {  // more than a tissue line
     std::memset(record.seg_file, 'a', length);
     record.seg_file[length] = '\0';
