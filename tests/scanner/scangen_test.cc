@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
+#include "tools/common/write_generated.h"
 #include "tools/scangen/scangen.h"
 
 namespace {
@@ -167,6 +172,28 @@ TEST(Tables, MalformedPatternsAndClassesAreRefused) {
   // Bytes in two classes, and in none.
   EXPECT_THROW(build_classes({{0, false, R"(\0)"}, {1, false, "ab"}, {2, false, "b"}}, 1), TableError);
   EXPECT_THROW(build_classes({{0, false, R"(\0)"}, {1, false, "ab"}}, 1), TableError);
+}
+
+// Both generators write through this: a whole header lands under its name,
+// and a failed write leaves neither a header nor its partial file.
+TEST(WriteGenerated, WholeOrNothing) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("lumenprep_generated_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path header = dir / "tables.h";
+  ASSERT_TRUE(generators::write_generated(header.string(), "int x;\n"));
+  std::ifstream in(header);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "int x;\n");
+  EXPECT_FALSE(fs::exists(dir / "tables.h.partial"));
+  // A folder in the header's place: the rename fails.
+  const fs::path taken = dir / "taken.h";
+  fs::create_directories(taken / "inside");
+  EXPECT_FALSE(generators::write_generated(taken.string(), "int y;\n"));
+  EXPECT_FALSE(fs::exists(dir / "taken.h.partial"));
+  EXPECT_FALSE(generators::write_generated((dir / "missing" / "t.h").string(), "int z;\n"));
+  fs::remove_all(dir);
 }
 
 }  // namespace
