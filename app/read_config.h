@@ -20,7 +20,8 @@ inline constexpr int READ_INVALID = 2;       // validation failed
 // when validation failed, READ_PARSE_FAILED when the parse was aborted.
 int read_config(SimConfig *p, FILE *fp);
 
-// Opens the file `name` with open_config_file and reads it with
-// read_config into a record of its own, cleared again for every file.
+// Opens the file `name` with open_config_file and reads it as read_config
+// does into a record of its own, which holds for every file what a record
+// cleared for it would (reset_config undoes the file before).
 // Result: that record when complete and valid, else nullptr.
 const SimConfig *read_config_file(const char *name);

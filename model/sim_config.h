@@ -76,3 +76,11 @@ extern SimConfig *cur_config;
 
 // Installs the defaults over the cleared record that cur_config designates.
 void init_config();
+
+// Brings a record that init_config set up, and that a reading has filled
+// since, back to the very bytes that clearing and init_config give. Only
+// what a reading can have written is restored: the single fields, seg_file,
+// and each table's slots up to its count, together with the slot at the
+// count, which a rejected source or detector may have written in part.
+// Reusing one record this way costs a fraction of clearing it whole.
+void reset_config(SimConfig &c);

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+#include "model/derive.h"
 
 namespace {
 
@@ -72,6 +79,102 @@ TEST_F(InitConfig, LeavesEveryOtherByteCleared) {
   SimConfig cleared;
   std::memset(&cleared, 0, sizeof cleared);
   EXPECT_EQ(std::memcmp(&rest, &cleared, sizeof rest), 0);
+}
+
+// reset_config must give back the bytes of a record cleared and set up
+// afresh (padding included), whatever the readings before it wrote.
+void expect_fresh(const SimConfig &c) {
+  SimConfig *const in_use = cur_config;
+  SimConfig fresh;
+  fresh_record(fresh);
+  cur_config = in_use;
+  EXPECT_EQ(std::memcmp(&c, &fresh, sizeof c), 0);
+}
+
+// A reading that wrote every byte reset_config restores, for these counts:
+// the single fields, seg_file, the flags and each table's slots up to and
+// at its count. A slot that reset_config misses keeps the pattern.
+void write_all_it_restores(SimConfig &c, int32_t ntissue, int32_t ndet, int32_t nsrc) {
+  constexpr unsigned char kPattern = 0xa5;
+  unsigned char *bytes = reinterpret_cast<unsigned char *>(&c);
+  std::memset(bytes, kPattern, offsetof(SimConfig, mus));
+  std::memset(bytes + offsetof(SimConfig, ndet), kPattern, offsetof(SimConfig, det_pos) - offsetof(SimConfig, ndet));
+  std::memset(bytes + offsetof(SimConfig, nsrc), kPattern, offsetof(SimConfig, src_pos) - offsetof(SimConfig, nsrc));
+  std::memset(bytes + offsetof(SimConfig, gen_twopt), kPattern, sizeof c - offsetof(SimConfig, gen_twopt));
+  const int tissues = ntissue < MAXTISSUE - 1 ? ntissue + 1 : MAXTISSUE;
+  for (double *table : {c.mus, c.mua, c.g, c.n}) std::memset(table, kPattern, tissues * sizeof *table);
+  const auto probes = [&](int32_t count, Vec3 *pos, Vec3 *dir, double *radius, double *na) {
+    const int slots = count < MAXDET - 1 ? count + 1 : MAXDET;
+    std::memset(pos, kPattern, slots * sizeof *pos);
+    std::memset(dir, kPattern, slots * sizeof *dir);
+    std::memset(radius, kPattern, slots * sizeof *radius);
+    std::memset(na, kPattern, slots * sizeof *na);
+  };
+  probes(ndet, c.det_pos, c.det_dir, c.det_radius, c.det_na);
+  probes(nsrc, c.src_pos, c.src_dir, c.src_radius, c.src_na);
+  c.ntissue = ntissue;
+  c.ndet = ndet;
+  c.nsrc = nsrc;
+}
+
+TEST(ResetConfig, RestoresEveryByteAReadingCanWrite) {
+  struct Counts {
+    int32_t ntissue, ndet, nsrc;
+  };
+  const Counts cases[] = {
+      {0, 0, 0}, {1, 1, 1}, {3, 0, 2}, {MAXTISSUE - 2, MAXDET - 2, MAXDET - 1},
+      {MAXTISSUE - 1, MAXDET, MAXDET}, {MAXTISSUE, MAXDET, 0}, {INT32_MAX, MAXDET, MAXDET},
+  };
+  SimConfig c;
+  fresh_record(c);
+  for (const Counts &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.ntissue << " tissues, " << k.ndet << " detectors, " << k.nsrc << " sources");
+    write_all_it_restores(c, k.ntissue, k.ndet, k.nsrc);
+    reset_config(c);
+    expect_fresh(c);
+  }
+}
+
+// Readings made the way the statement effects and the registration make
+// them, rejected blocks among them, one after another on one record.
+TEST(ResetConfig, UndoesReadingsInAnyOrder) {
+  const std::string longest_name(SEG_FILE_SIZE - 1, 'x');
+  const std::vector<std::function<void(SimConfig &)>> readings = {
+      [](SimConfig &c) { typical_record(c); derive_config(); },
+      [&](SimConfig &c) {  // every slot taken, and more asked for
+        for (int i = 0; i < MAXTISSUE + 5; ++i) add_tissue(1, 2, 0.5, 1.4);
+        for (int k = 0; k <= MAXDET; ++k) {
+          add_detector({1, 1, 1}, {0, 0, 1}, 1, 0.5);
+          add_source({2, 2, 2}, {0, 1, 0}, 0, 0);
+        }
+        std::memcpy(c.seg_file, longest_name.c_str(), SEG_FILE_SIZE);  // the name and its NUL
+        c.gen_twopt = c.source_move = c.exact_exit_time = c.mirror = c.matlab_order = c.detector_move =
+            c.exiting_move = 1;
+      },
+      [](SimConfig &) {  // blocks rejected after some of their parts were stored
+        add_detector({1, 1, 1}, {0, 0, 1}, 1, 0.5);
+        add_detector({3, 3, 3}, {0, 0, 1}, 0, 0.5);
+        add_source({4, 4, 4}, {1, 0, 0}, 0.5, 2.0);
+      },
+      [](SimConfig &c) {  // the tissue count held at its end
+        c.ntissue = INT32_MAX - 1;
+        add_tissue(1, 2, 0.5, 1.4);
+        add_tissue(1, 2, 0.5, 1.4);
+        c.nphotons = INT32_MAX;
+        c.x_first = 3;
+        c.x_last = 5;
+        derive_config();
+      },
+      [](SimConfig &) {},
+  };
+  SimConfig c;
+  fresh_record(c);
+  for (size_t r = 0; r < readings.size(); ++r) {
+    SCOPED_TRACE(testing::Message() << "reading " << r);
+    readings[r](c);
+    reset_config(c);
+    expect_fresh(c);
+  }
 }
 
 }  // namespace
