@@ -38,8 +38,13 @@ struct Field {
 
 constexpr size_t kMaxFields = 5;
 constexpr size_t kNumbersRoom = kMaxFields * (kFixedRoom + 1) + 1;
-constexpr size_t kLineRoom = kNumbersRoom > SEG_FILE_SIZE ? kNumbersRoom : SEG_FILE_SIZE;  // a text is shorter than seg_file
+// A line's room, its end included; a text is no longer than seg_file.
+constexpr size_t kLineRoom = (kNumbersRoom > SEG_FILE_SIZE ? kNumbersRoom : SEG_FILE_SIZE) + 1;
 static_assert(kFixedRoom >= kIntegerRoom && kFixedRoom >= kExponentRoom);
+// The lines are gathered and handed to the stream in blocks of this size
+// at most: a small record takes one write of the stream.
+constexpr size_t kGatherRoom = 8192;
+static_assert(kGatherRoom >= 2 * kLineRoom);
 
 // The record's lines, written as long as every write succeeds.
 class Writer {
@@ -49,45 +54,51 @@ class Writer {
 
   // The fields separated by single spaces, and the line's end: the bytes
   // of printf with "%f" (or "%e") for each double and "%d" for each
-  // integer, put together here and written at once.  A double that
-  // number_text leaves to printf (or every double, where the locale's point
-  // is not ".") goes through printf after the text before it.
+  // integer, put together here.  A double that number_text leaves to
+  // printf (or every double, where the locale's point is not ".") goes
+  // through printf after the text before it.
   void line(std::initializer_list<Field> fields) {
     assert(fields.size() <= kMaxFields);  // GCOVR_EXCL_BR_LINE: the lines below have at most five
     if (file_.failed()) return;
-    char text[kLineRoom];
-    size_t length = 0;
+    if (sizeof text_ - length_ < kLineRoom && !hand_over()) return;
     bool first = true;
     for (const Field &f : fields) {
-      if (!first) text[length++] = ' ';
+      if (!first) text_[length_++] = ' ';
       first = false;
       if (f.kind == Field::chars) {
-        memcpy(text + length, f.text, static_cast<size_t>(f.integer));
-        length += static_cast<size_t>(f.integer);
+        memcpy(text_ + length_, f.text, static_cast<size_t>(f.integer));
+        length_ += static_cast<size_t>(f.integer);
         continue;
       }
       if (f.kind == Field::integral) {
-        length += format_integer(f.integer, text + length);
+        length_ += format_integer(f.integer, text_ + length_);
         continue;
       }
       const bool fixed = f.kind == Field::fixed;
-      const size_t n = !point_is_dot_ ? 0 : fixed ? format_fixed(f.real, text + length) : format_exponent(f.real, text + length);
+      const size_t n = !point_is_dot_ ? 0 : fixed ? format_fixed(f.real, text_ + length_) : format_exponent(f.real, text_ + length_);
       if (n != 0) {
-        length += n;
+        length_ += n;
         continue;
       }
-      if (!put(text, length) || fprintf(file_.stream(), fixed ? "%f" : "%e", f.real) < 0) return file_.write_failed();
-      length = 0;
+      if (!hand_over()) return;
+      if (fprintf(file_.stream(), fixed ? "%f" : "%e", f.real) < 0) return file_.write_failed();
     }
-    text[length++] = '\n';
-    if (!put(text, length)) file_.write_failed();
+    text_[length_++] = '\n';
+  }
+
+  // Hands the gathered text to the stream. Result: false when that failed.
+  bool hand_over() {
+    const bool written = fwrite(text_, 1, length_, file_.stream()) == length_;
+    length_ = 0;
+    if (!written) file_.write_failed();
+    return written;
   }
 
  private:
-  bool put(const char *text, size_t length) { return fwrite(text, 1, length, file_.stream()) == length; }
-
   OutputFile &file_;
   const bool point_is_dot_;
+  char text_[kGatherRoom];
+  size_t length_ = 0;
 };
 
 // 1-based index on lines 6 to 8; widened so that the largest index stays exact.
@@ -136,5 +147,6 @@ int write_input_file(const SimConfig &config, const char *name) {
   write_tissues(w, config);
   write_sources(w, config);
   write_detectors(w, config);
+  if (!file.failed()) w.hand_over();
   return file.finish();
 }
