@@ -98,10 +98,15 @@ std::size_t format_fixed(double value, char *out) {
     }
   }
 
+  // Below 2^64, which values under about 1.8e13 are, the split into the
+  // integer part and the decimals needs no 128-bit division.
+  const bool narrow = (n >> 64) == 0;
+  const uint64_t whole = narrow ? static_cast<uint64_t>(n) / kScale : static_cast<uint64_t>(n / kScale);
+  const uint64_t fraction = narrow ? static_cast<uint64_t>(n) % kScale : static_cast<uint64_t>(n % kScale);
   char text[kFixedRoom];
   char *const end = text + sizeof text;
-  char *first = point_and_decimals_before(end, static_cast<uint64_t>(n % kScale));
-  first = digits_before(first, static_cast<uint64_t>(n / kScale));
+  char *first = point_and_decimals_before(end, fraction);
+  first = digits_before(first, whole);
   if (b.negative) *--first = '-';
   return copy_out(first, end, out);
 }

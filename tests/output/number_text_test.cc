@@ -50,6 +50,9 @@ TEST(FixedText, EveryClassOfDouble) {
                    1e-7, -1e-7, 5e-7, -5e-7, 4.9999999999999998e-7, 1.0, -1.0, 0.1, 0.01, 1.37, 299792458000.0,
                    -999.0, 1e16, 123456789012345678.0, 0.0078125, 0.0234375, 2.5e-6, 9.5e-6})
     EXPECT_TRUE(same_as_printf(v));
+  // About 2^64 / 10^6, where the scaled value outgrows 64 bits.
+  double v = std::nextafter(std::ldexp(1.0, 64) / 1e6, 0.0);
+  for (int k = 0; k < 6; ++k, v = std::nextafter(v, INFINITY)) EXPECT_TRUE(same_as_printf(v) && same_as_printf(-v));
 }
 
 // Values whose scaled fraction is exactly one half, or next to it: the
