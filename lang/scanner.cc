@@ -17,13 +17,15 @@
 // that every state a match reaches from an entry accepts, so a match ends
 // in the state read last: no last accepting pair to keep.
 //
-// Two paths.  yylex's own loop, the fast one, drops the separators before a
-// match (yy_separator: blanks, newlines, commas, equals signs), counting
-// their newlines, and takes a match that ends within the tight loop,
-// calling nothing while it matches.
-// Whatever else comes - skip states, refills, NULs of the data, IN_QUOTE,
-// actions that return no token - goes on in the one slow loop, scan_slowly,
-// which takes one match at a time, exactly as the rules are written.
+// Two paths.  The fast loop drops the separators before a match
+// (yy_separator: blanks, newlines, commas, equals signs), counting their
+// newlines, and takes a match that ends within the buffered text.  yylex's
+// copy of it calls nothing while it matches; a skip state (searched with
+// memchr) and an action that returns no token (a quote opened or closed, a
+// stray character) go on in a second copy, scan_on, which may.
+// Whatever else comes - refills, NULs of the data, IN_QUOTE where the line
+// holds a further quote - goes on in the one slow loop, scan_slowly, which
+// takes one match at a time, exactly as the rules are written.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -85,6 +87,16 @@ inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsi
     if (s >= kScanLiveEnd) return s;
     ++cp;
   }
+}
+
+// In the skip state s, entered on the byte at cp: everything but one byte
+// (and the end mark) loops.  Gives the byte that leaves it, or the end mark.
+inline char *past_skip(char *cp, Row s) {
+  char *const end = yy_current_buffer->chars + yy_n_chars;
+  const unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
+  ++cp;
+  auto *hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
+  return hit ? hit : end;
 }
 
 // The match from bp that the end value v decided, cp at the byte that did.
@@ -203,10 +215,91 @@ char *drop_separators(char *cp, long long *plain) {
   }
 }
 
-// After an action that returned no token, from the module's state.
-[[gnu::noinline]] int scan_on() {
-  char *cp = resume();
-  return scan_slowly(cp, cp, kFresh);
+// How the fast loop matches in the current start state, from cp: its entry
+// and the separators it drops before a match (all of them, or on a line
+// where IN_QUOTE matches as INITIAL does, all but the newline that ends
+// it).  False when the slow loop must match (IN_QUOTE elsewhere).
+inline bool fast_mode(const char *cp, Row *entry, unsigned char *dropped) {
+  const int code = yy_start;
+  if (code != start_code(SCAN_IN_QUOTE)) [[likely]] {
+    *entry = entry_of(code);
+    *dropped = kScanSeparator | kScanNewlineSeparator;
+    return true;
+  }
+  *entry = yy_entry[SCAN_INITIAL];
+  *dropped = kScanSeparator;
+  return quote_free_line(cp);
+}
+
+[[gnu::noinline]] int scan_on(char *bp, char *cp, Row s);
+
+// The fast loop, from cp in the current start state (s is kFresh), or
+// within the match from bp that entered the skip state s on the byte at cp,
+// with the given entry and dropped separators.  yylex's copy (kLeaf) calls
+// nothing while it matches, so that it saves no registers: a skip state
+// (memchr) and an action that returns no token go on in scan_on's copy.
+template <bool kLeaf>
+[[gnu::always_inline]] inline int scan_fast(char *bp, char *cp, Row s, Row entry, unsigned char dropped) {
+  for (;;) {
+    unsigned lines = 0;
+    char *const start = cp;
+    if (kLeaf || s == kFresh) {
+      lines = pass_separators(cp, dropped);
+      bp = cp;
+      s = run(cp, entry);
+    }
+    Row e = s - kScanEnds;  // wraps around below kScanEnds
+    if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
+      // Separators up to the end mark: the slow loop sees to them.
+      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, kFresh);
+      count_newlines(lines);
+      // A skip state, entered on the byte at cp (a comment): searched
+      // through up to the byte that leaves it, within the buffered text.
+      if constexpr (kLeaf) {
+        if (s < kScanSkipEnd) return scan_on(bp, cp, s);
+        return scan_slowly(bp, cp, s - kScanEndOfBuffer);
+      } else {
+        while (s < kScanSkipEnd) s = run(cp = past_skip(cp, s), s);
+        if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
+        e = s - kScanEnds;
+        lines = 0;
+      }
+    }
+    if (lines != 0) count_newlines(lines);
+    s = kFresh;
+    const ScanEnd how = yy_end[e];
+    cp += how.shift;
+    if (drops(how)) [[unlikely]] {
+      if (how.action != ACT_NEWLINE) continue;
+      count_newlines(1);
+      // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
+      if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
+      continue;
+    }
+    const int token = act_on(bp, cp, how);
+    if (token != kNoToken) return token;
+    // A quote opened or closed, or a character reported: on from the
+    // module's state (yyerror may have switched buffers), in the start
+    // state the action left.
+    if constexpr (kLeaf) return scan_on(nullptr, nullptr, kFresh);
+    cp = resume();
+    if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+  }
+}
+
+// The fast loop's copy that may call: see scan_fast.
+int scan_on(char *bp, char *cp, Row s) {
+  Row entry;
+  unsigned char dropped;
+  if (s == kFresh) {
+    bp = cp = resume();
+    if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+  } else {
+    // Within a match of yylex's copy, which left neither the start state
+    // nor the line it began on: the same entry and separators.
+    fast_mode(bp, &entry, &dropped);
+  }
+  return scan_fast<false>(bp, cp, s, entry, dropped);
 }
 
 }  // namespace
@@ -215,12 +308,7 @@ Taken take_match(char *bp, char *cp, Row s) {
   for (;;) {
     s = run(cp, s);
     if (s < kScanSkipEnd) {
-      // A skip state: everything but one byte (and the end mark) loops.
-      char *end = yy_current_buffer->chars + yy_n_chars;
-      const unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
-      ++cp;
-      auto *hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
-      cp = hit ? hit : end;
+      cp = past_skip(cp, s);
       continue;
     }
     if (s < kScanEndOfBuffer) return ended(bp, cp, s);
@@ -256,44 +344,8 @@ Taken take_initial_match(char *bp) { return take_match(bp, bp, yy_entry[SCAN_INI
 
 int yylex(void) {
   char *cp = resume();
-  const int code = yy_start;
   Row entry;
-  // The separators dropped before a match: all of them, or on a line where
-  // IN_QUOTE matches as INITIAL does, all but the newline that ends it.
-  unsigned char dropped = kScanSeparator | kScanNewlineSeparator;
-  if (code != start_code(SCAN_IN_QUOTE)) [[likely]] {
-    entry = entry_of(code);
-  } else if (quote_free_line(cp)) {
-    entry = yy_entry[SCAN_INITIAL];
-    dropped = kScanSeparator;
-  } else {
-    return scan_slowly(cp, cp, kFresh);
-  }
-  for (;;) {
-    char *const start = cp;
-    const unsigned lines = pass_separators(cp, dropped);
-    char *const bp = cp;
-    const Row s = run(cp, entry);
-    const Row e = s - kScanEnds;  // wraps around below kScanEnds
-    if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
-      // Separators up to the end mark: the slow loop sees to them.
-      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, kFresh);
-      count_newlines(lines);
-      if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
-      return scan_slowly(bp, cp + 1, s);  // a skip state, entered on the byte at cp
-    }
-    if (lines != 0) count_newlines(lines);
-    const ScanEnd how = yy_end[e];
-    cp += how.shift;
-    if (drops(how)) [[unlikely]] {
-      if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: the skip rules begin with a separator dropped above, but the comment, whose ';' enters a skip state and so ends in the slow loop
-      count_newlines(1);
-      // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
-      if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
-      continue;
-    }
-    const int token = act_on(bp, cp, how);
-    if (token != kNoToken) return token;
-    return scan_on();
-  }
+  unsigned char dropped;
+  if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+  return scan_fast<true>(cp, cp, kFresh, entry, dropped);
 }
