@@ -248,29 +248,33 @@ template <bool kLeaf>
       bp = cp;
       s = run(cp, entry);
     }
-    Row e = s - kScanEnds;  // wraps around below kScanEnds
+    const Row e = s - kScanEnds;  // wraps around below kScanEnds
+    ScanEnd how;
     if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
       // Separators up to the end mark: the slow loop sees to them.
       if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, kFresh);
       count_newlines(lines);
+      if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
-      // through up to the byte that leaves it, within the buffered text.
-      if constexpr (kLeaf) {
-        if (s < kScanSkipEnd) return scan_on(bp, cp, s);
-        return scan_slowly(bp, cp, s - kScanEndOfBuffer);
-      } else {
-        while (s < kScanSkipEnd) s = run(cp = past_skip(cp, s), s);
-        if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
-        e = s - kScanEnds;
-        lines = 0;
-      }
+      // through with memchr, in scan_on's copy, which may call.
+      if constexpr (kLeaf) return scan_on(bp, cp, s);
+      const Taken t = take_match(bp, cp + 1, s);
+      // The byte that entered the skip state is pending: a refill never
+      // finds the input empty.
+      if (t.end == nullptr) return end_of_input(t.bp);  // GCOVR_EXCL_BR_LINE: see above
+      bp = t.bp;
+      cp = t.end;
+      how = t.how;
+    } else {
+      if (lines != 0) count_newlines(lines);
+      how = yy_end[e];
+      cp += how.shift;
     }
-    if (lines != 0) count_newlines(lines);
     s = kFresh;
-    const ScanEnd how = yy_end[e];
-    cp += how.shift;
     if (drops(how)) [[unlikely]] {
-      if (how.action != ACT_NEWLINE) continue;
+      // yylex's copy drops no text here: the skip rules begin with a
+      // separator dropped above, but the comment, which goes on in scan_on.
+      if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: see above
       count_newlines(1);
       // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
