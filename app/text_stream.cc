@@ -1,26 +1,80 @@
 #include "app/text_stream.h"
 
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <sys/types.h>
 
 namespace {
 
-FILE *raw_of(void *cookie) { return static_cast<FILE *>(cookie); }
+// The text layer reads from one of two raw inputs, through the same few
+// operations: a stream given to wrap_text_stream, or a file that
+// open_text_file opened, read through its descriptor alone. The file needs
+// no stream of its own: the wrapper above it buffers.
+
+// A file's descriptor, read as fread reads an unbuffered stream: each
+// block until it is full, the file ends or a read fails. The end and the
+// failure stick, so that nothing is read after them.
+struct FileInput {
+  int fd;
+  bool ended = false;
+  bool failed = false;
+  int held = EOF;  // a byte read ahead and given back
+};
+
+bool has_failed(FILE *raw) { return ferror(raw) != 0; }
+bool has_ended(FILE *raw) { return feof(raw) != 0; }
+size_t read_block(FILE *raw, char *buf, size_t size) { return fread(buf, 1, size, raw); }
+int next_byte(FILE *raw) { return getc(raw); }
+void give_back(FILE *raw, int byte) { ungetc(byte, raw); }
+int close_raw(FILE *raw) { return fclose(raw); }
+
+bool has_failed(const FileInput *raw) { return raw->failed; }
+bool has_ended(const FileInput *raw) { return raw->ended; }
+size_t read_block(FileInput *raw, char *buf, size_t size) {
+  size_t got = 0;
+  if (raw->held != EOF) {
+    buf[got++] = static_cast<char>(raw->held);
+    raw->held = EOF;
+  }
+  while (got < size && !raw->ended && !raw->failed) {
+    const ssize_t n = read(raw->fd, buf + got, size - got);
+    if (n > 0)
+      got += static_cast<size_t>(n);
+    else if (n == 0)
+      raw->ended = true;
+    else
+      raw->failed = true;
+  }
+  return got;
+}
+int next_byte(FileInput *raw) {
+  char byte;
+  return read_block(raw, &byte, 1) == 1 ? static_cast<unsigned char>(byte) : EOF;
+}
+void give_back(FileInput *raw, int byte) { raw->held = byte; }
+int close_raw(FileInput *raw) {
+  const int closed = close(raw->fd);
+  delete raw;
+  return closed;
+}
 
 // Reads a block and drops every CR that precedes an LF. A CR at the end of
 // the block is settled by one byte of lookahead, so a pair split across
 // two reads is still one line end.
+template <typename Raw>
 ssize_t read_text(void *cookie, char *buf, size_t size) {
-  FILE *raw = raw_of(cookie);
+  Raw *raw = static_cast<Raw *>(cookie);
   if (size == 0) return 0;  // GCOVR_EXCL_BR_LINE: the C library never asks a cookie stream for no bytes
-  // Once the raw stream has failed, keep failing rather than read past the fault.
-  if (ferror(raw)) return -1;
-  // Nor read again once it has ended: fread would, and the stream holds no
+  // Once the raw input has failed, keep failing rather than read past the fault.
+  if (has_failed(raw)) return -1;
+  // Nor read again once it has ended: fread would, and the input holds no
   // more (the end-of-file indicator is sticky, as for getc).
-  if (feof(raw)) return 0;
-  size_t got = fread(buf, 1, size, raw);
-  if (got == 0) return ferror(raw) ? -1 : 0;
+  if (has_ended(raw)) return 0;
+  size_t got = read_block(raw, buf, size);
+  if (got == 0) return has_failed(raw) ? -1 : 0;
 
   const bool ends_with_cr = buf[got - 1] == '\r';
   // Most files have no CR at all; their blocks pass through untouched.
@@ -32,37 +86,42 @@ ssize_t read_text(void *cookie, char *buf, size_t size) {
     buf[kept++] = buf[i];
   }
   if (ends_with_cr) {
-    int next = getc(raw);
+    int next = next_byte(raw);
     if (next == '\n')
       buf[kept - 1] = '\n';
     else if (next != EOF)
-      ungetc(next, raw);
+      give_back(raw, next);
   }
   return static_cast<ssize_t>(kept);
 }
 
-int close_text(void *cookie) { return fclose(raw_of(cookie)); }
+template <typename Raw>
+int close_text(void *cookie) {
+  return close_raw(static_cast<Raw *>(cookie));
+}
 
-}  // namespace
-
-FILE *wrap_text_stream(FILE *raw) {
+template <typename Raw>
+FILE *wrap(Raw *raw) {
   cookie_io_functions_t io{};
-  io.read = read_text;
-  io.close = close_text;
+  io.read = read_text<Raw>;
+  io.close = close_text<Raw>;
   return fopencookie(raw, "r", io);
 }
 
+}  // namespace
+
+FILE *wrap_text_stream(FILE *raw) { return wrap(raw); }
+
 FILE *open_text_file(const char *name) {
-  FILE *raw = fopen(name, "rt");
-  if (raw == nullptr) return nullptr;
-  // The wrapper above it buffers: the raw stream reads straight into the
-  // wrapper's blocks, and the C library neither asks the file's block size
-  // (an fstat per file) nor allocates a buffer for it.
-  setvbuf(raw, nullptr, _IONBF, 0);
-  FILE *text = wrap_text_stream(raw);
+  // What fopen(name, "rt") opens, without a stream: the platform makes no
+  // difference between text and binary files.
+  const int fd = open(name, O_RDONLY);
+  if (fd < 0) return nullptr;
+  FileInput *raw = new FileInput{fd};
+  FILE *text = wrap(raw);
   if (text == nullptr) {  // GCOVR_EXCL_BR_LINE: fopencookie fails only when the C library's own allocation does, which the tests' wrappers cannot reach
     int saved = errno;
-    fclose(raw);
+    close_raw(raw);
     errno = saved;
   }
   return text;

@@ -10,6 +10,8 @@
 // Result: the wrapper, or nullptr (raw left open, errno set).
 FILE *wrap_text_stream(FILE *raw);
 
-// fopen(name, "rt") and wrap_text_stream. Result: nullptr with errno set
-// when the file cannot be opened.
+// Opens the file `name` for reading, as fopen(name, "rt") does, wrapped as
+// by wrap_text_stream; the file is read through its descriptor, with the
+// same reads as an unbuffered stream would make. Result: nullptr with
+// errno set when the file cannot be opened.
 FILE *open_text_file(const char *name);

@@ -134,11 +134,12 @@ TEST(TextStream, ReadsNothingMoreOnceTheFileHasEnded) {
 }
 
 // A CR that ends a block of the file is settled by the byte after it, read
-// from the file itself (the raw stream has no buffer of its own).
+// from the file itself (the file is read through no buffer of its own).
 TEST(TextStream, FileWithCarriageReturnAtTheEndOfABlock) {
-  for (const char *after : {"\n", "x", ""}) {
+  for (const char *after : {"\n", "x", "", "end"}) {
     SCOPED_TRACE(after);
-    const std::string bytes = std::string(8191, 'a') + "\r" + after + "tail\r\n";
+    const bool ends = std::string(after) == "end";  // the file ends with that CR
+    const std::string bytes = std::string(8191, 'a') + "\r" + (ends ? "" : after + std::string("tail\r\n"));
     char name[] = "/tmp/text_stream_test.XXXXXX";
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -147,10 +148,31 @@ TEST(TextStream, FileWithCarriageReturnAtTheEndOfABlock) {
     FILE *text = open_text_file(name);
     ASSERT_NE(text, nullptr);
     std::string expected = bytes.substr(0, 8191) + (*after == '\n' ? "\n" : std::string("\r") + after) + "tail\n";
+    if (ends) expected = bytes;
     EXPECT_EQ(read_all(text), expected);
     fclose(text);
     unlink(name);
   }
+}
+
+// A directory opens, but its first read fails; the failure stays, and the
+// file is not read again.
+TEST(TextStream, FileReadErrorSetsTheErrorIndicator) {
+  FILE *text = open_text_file(testing::TempDir().c_str());
+  ASSERT_NE(text, nullptr);
+  errno = 0;
+  EXPECT_EQ(getc(text), EOF);
+  EXPECT_TRUE(ferror(text));
+  EXPECT_EQ(errno, EISDIR);
+  clearerr(text);
+  const long before = read_calls(), calibration = read_calls() - before;
+  const long start = read_calls();
+  EXPECT_EQ(getc(text), EOF);
+  const long made = read_calls() - start - calibration;
+  EXPECT_TRUE(ferror(text));
+  fclose(text);
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+  EXPECT_EQ(made, 0);
 }
 
 TEST(TextStream, MissingFileIsNotOpened) {
