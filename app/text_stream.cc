@@ -57,7 +57,7 @@ int next_byte(FileInput *raw) {
 void give_back(FileInput *raw, int byte) { raw->held = byte; }
 int close_raw(FileInput *raw) {
   const int closed = close(raw->fd);
-  delete raw;
+  delete raw;  // GCOVR_EXCL_BR_LINE: the compiler tests the pointer for null; it never is
   return closed;
 }
 
