@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/types.h>
@@ -173,6 +174,25 @@ TEST(TextStream, FileReadErrorSetsTheErrorIndicator) {
   fclose(text);
   if (before < 0) GTEST_SKIP() << "no /proc/self/io";
   EXPECT_EQ(made, 0);
+}
+
+// Files open side by side each read their own bytes, whichever is closed first.
+TEST(TextStream, SeveralFilesOpenAtOnce) {
+  for (const std::vector<int> &closing : std::vector<std::vector<int>>{{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}}) {
+    std::vector<std::string> names;
+    std::vector<FILE *> texts;
+    for (int i = 0; i < 3; ++i) {
+      names.push_back(testing::TempDir() + "text_stream_" + std::to_string(getpid()) + "_" + std::to_string(i));
+      std::ofstream(names.back(), std::ios::binary) << "file " << i << "\r\n";
+      texts.push_back(open_text_file(names.back().c_str()));
+      ASSERT_NE(texts.back(), nullptr);
+    }
+    for (int i : closing) {
+      EXPECT_EQ(read_all(texts[i]), "file " + std::to_string(i) + "\n");
+      EXPECT_EQ(fclose(texts[i]), 0);
+      std::remove(names[i].c_str());
+    }
+  }
 }
 
 TEST(TextStream, MissingFileIsNotOpened) {
