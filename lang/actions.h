@@ -1,16 +1,20 @@
-// The effect of each production, run by the driver as it reduces.  Defined
-// here so that the driver holds them in line at its one reduction: a
-// reduction then costs no call, and the driver's state stays in registers.
+// The effect of each production, run by the drivers as they reduce.  Defined
+// here, one function per production, so that the direct-coded driver holds
+// each in line where it reduces by it and its state stays in registers.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "lang/accumulators.h"
+#include "lang/grammar.h"
 #include "lang/lexmod.h"
 #include "lang/reporting.h"
 #include "model/registration.h"
@@ -69,91 +73,146 @@ inline void open_probe(double radius, double na) { cur_probe = {UNSET_POSITION, 
 
 }  // namespace effects
 
-// Applies production `number` to the values of its right side (rhs[0] is
-// the first symbol's) and sets the left side's value in `result`, which
-// arrives holding a copy of rhs[0].
-[[gnu::always_inline]] inline Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
+// The effect of production `number` on the values of its right side (rhs[0]
+// is the first symbol's); it sets the left side's value in `result`, which
+// arrives holding a copy of rhs[0].  One function per production, so that a
+// driver that knows the production at compile time runs only its code.  An
+// effect that can stop the parse returns Effect; the others return nothing.
+template <int number>
+inline auto effect([[maybe_unused]] const TokenValue *rhs, [[maybe_unused]] TokenValue &result) {
   using namespace effects;
-  SimConfig &c = *cur_config;
-  switch (number) {
-    case 3:  // config error: the report is made, nothing resumes
-      std::exit(kReadFailedStatus);
-    case 9: c.nphotons = rhs[1].ival; break;
-    case 10: c.seed = rhs[1].ival; break;
-    case 11:  // the text is the scanner's current token only until the next one is read
-      if (std::strlen(rhs[1].sval) >= static_cast<size_t>(SEG_FILE_SIZE)) {
-        reject(kSegFileTooLong);
-        break;
-      }
-      std::strncpy(c.seg_file, rhs[1].sval, SEG_FILE_SIZE);
-      break;
-    case 12: c.freq = rhs[1].dval; break;
-    case 13: c.c0 = rhs[1].dval; break;
-    case 14: c.start_time = rhs[1].dval; break;
-    case 15: c.gate_width = rhs[1].dval; break;
-    case 16: set_count(c.ngates, rhs[1].dval, "Number of gates out of range"); break;
-    case 17: c.x_first = rhs[1].range[0], c.x_last = rhs[1].range[1]; break;
-    case 18: c.y_first = rhs[1].range[0], c.y_last = rhs[1].range[1]; break;
-    case 19: c.z_first = rhs[1].range[0], c.z_last = rhs[1].range[1]; break;
-    case 20: c.xstep = rhs[1].dval; break;
-    case 21: c.ystep = rhs[1].dval; break;
-    case 22: c.zstep = rhs[1].dval; break;
-    case 23: set_count(c.nxvox, rhs[1].dval, "Voxel count out of range"); break;
-    case 24: set_count(c.nyvox, rhs[1].dval, "Voxel count out of range"); break;
-    case 25: set_count(c.nzvox, rhs[1].dval, "Voxel count out of range"); break;
-    case 27: case 28: case 29: case 30: case 31: case 32: case 33: {
-      const FlagSetting &flag = kFlags[number - kFirstFlagProduction];
-      const int on = rhs[2].ival;
-      read_policy->notice(on ? flag.notice_on : flag.notice_off);
-      c.*flag.field = static_cast<uint8_t>(on);
-      break;
+  [[maybe_unused]] SimConfig &c = *cur_config;
+  if constexpr (number == 3) {  // config error: the report is made, nothing resumes
+    std::exit(kReadFailedStatus);
+  } else if constexpr (number == 9) {
+    c.nphotons = rhs[1].ival;
+  } else if constexpr (number == 10) {
+    c.seed = rhs[1].ival;
+  } else if constexpr (number == 11) {  // the text is the scanner's current token only until the next one is read
+    if (std::strlen(rhs[1].sval) >= static_cast<size_t>(SEG_FILE_SIZE)) return reject(kSegFileTooLong);
+    std::strncpy(c.seg_file, rhs[1].sval, SEG_FILE_SIZE);
+  } else if constexpr (number == 12) {
+    c.freq = rhs[1].dval;
+  } else if constexpr (number == 13) {
+    c.c0 = rhs[1].dval;
+  } else if constexpr (number == 14) {
+    c.start_time = rhs[1].dval;
+  } else if constexpr (number == 15) {
+    c.gate_width = rhs[1].dval;
+  } else if constexpr (number == 16) {
+    set_count(c.ngates, rhs[1].dval, "Number of gates out of range");
+  } else if constexpr (number == 17) {
+    c.x_first = rhs[1].range[0], c.x_last = rhs[1].range[1];
+  } else if constexpr (number == 18) {
+    c.y_first = rhs[1].range[0], c.y_last = rhs[1].range[1];
+  } else if constexpr (number == 19) {
+    c.z_first = rhs[1].range[0], c.z_last = rhs[1].range[1];
+  } else if constexpr (number == 20) {
+    c.xstep = rhs[1].dval;
+  } else if constexpr (number == 21) {
+    c.ystep = rhs[1].dval;
+  } else if constexpr (number == 22) {
+    c.zstep = rhs[1].dval;
+  } else if constexpr (number == 23) {
+    set_count(c.nxvox, rhs[1].dval, "Voxel count out of range");
+  } else if constexpr (number == 24) {
+    set_count(c.nyvox, rhs[1].dval, "Voxel count out of range");
+  } else if constexpr (number == 25) {
+    set_count(c.nzvox, rhs[1].dval, "Voxel count out of range");
+  } else if constexpr (number >= kFirstFlagProduction && number < kFirstFlagProduction + static_cast<int>(std::size(kFlags))) {
+    const FlagSetting &flag = kFlags[number - kFirstFlagProduction];
+    const int on = rhs[2].ival;
+    read_policy->notice(on ? flag.notice_on : flag.notice_off);
+    c.*flag.field = static_cast<uint8_t>(on);
+  } else if constexpr (number == 34) {
+    cur_tissue = {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN};
+  } else if constexpr (number == 36) {
+    if (cur_tissue.mus == NOT_GIVEN || cur_tissue.mua == NOT_GIVEN || cur_tissue.g == NOT_GIVEN ||
+        cur_tissue.n == NOT_GIVEN) {
+      if (!read_policy->report(ReadProblem::incomplete_tissue, "Incompletely initialized tissue type\n"))
+        return Effect::abort_parse;
+      return Effect::proceed;
     }
-    case 34: cur_tissue = {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}; break;
-    case 36:
-      if (cur_tissue.mus == NOT_GIVEN || cur_tissue.mua == NOT_GIVEN || cur_tissue.g == NOT_GIVEN ||
-          cur_tissue.n == NOT_GIVEN) {
-        if (!read_policy->report(ReadProblem::incomplete_tissue, "Incompletely initialized tissue type\n"))
-          return Effect::abort_parse;
-        break;
-      }
-      add_tissue(cur_tissue.mus, cur_tissue.mua, cur_tissue.g, cur_tissue.n);
-      break;
-    case 37: open_probe(NOT_GIVEN, kDetectorNA); break;
-    case 39:
-      if (const char *m = add_detector(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
-      cur_probe.radius = NOT_GIVEN;
-      break;
-    case 40: open_probe(kSourceRadius, kSourceNA); break;
-    case 42:
-      if (const char *m = add_source(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
-      cur_probe.radius = NOT_GIVEN;
-      break;
-    case 43: cur_tissue.mus = rhs[1].dval; break;
-    case 44: cur_tissue.mua = rhs[1].dval; break;
-    case 45: cur_tissue.g = rhs[1].dval; break;
-    case 46: cur_tissue.n = rhs[1].dval; break;
-    case 47: cur_probe.radius = rhs[1].dval; break;
-    case 48: cur_probe.na = rhs[1].dval; break;
-    case 49: cur_probe.pos = take_vector(rhs[1].vec); break;
-    case 50: cur_probe.dir = take_vector(rhs[1].vec); break;
-    case 51: {
-      double *rvec = vector_triple;
-      assert(rvec != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; rvec is an array's address
-      rvec[0] = rhs[1].dval;
-      rvec[1] = rhs[2].dval;
-      rvec[2] = rhs[3].dval;
-      result.vec = rvec;
-      break;
-    }
-    case 52:
-      range_pair[0] = rhs[0].ival;
-      range_pair[1] = rhs[1].ival;
-      result.range = range_pair;
-      break;
-    case 53: result.ival = rhs[0].ival != 0; break;
-    case 54: result.dval = rhs[0].dval; break;
-    case 55: result.dval = rhs[0].ival; break;
-    default: break;  // 1, 2, 4 to 8, 26, 35, 38, 41: structure only
+    add_tissue(cur_tissue.mus, cur_tissue.mua, cur_tissue.g, cur_tissue.n);
+    return Effect::proceed;
+  } else if constexpr (number == 37) {
+    open_probe(NOT_GIVEN, kDetectorNA);
+  } else if constexpr (number == 39) {
+    if (const char *m = add_detector(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
+    cur_probe.radius = NOT_GIVEN;
+  } else if constexpr (number == 40) {
+    open_probe(kSourceRadius, kSourceNA);
+  } else if constexpr (number == 42) {
+    if (const char *m = add_source(cur_probe.pos, cur_probe.dir, cur_probe.radius, cur_probe.na)) reject(m);
+    cur_probe.radius = NOT_GIVEN;
+  } else if constexpr (number == 43) {
+    cur_tissue.mus = rhs[1].dval;
+  } else if constexpr (number == 44) {
+    cur_tissue.mua = rhs[1].dval;
+  } else if constexpr (number == 45) {
+    cur_tissue.g = rhs[1].dval;
+  } else if constexpr (number == 46) {
+    cur_tissue.n = rhs[1].dval;
+  } else if constexpr (number == 47) {
+    cur_probe.radius = rhs[1].dval;
+  } else if constexpr (number == 48) {
+    cur_probe.na = rhs[1].dval;
+  } else if constexpr (number == 49) {
+    cur_probe.pos = take_vector(rhs[1].vec);
+  } else if constexpr (number == 50) {
+    cur_probe.dir = take_vector(rhs[1].vec);
+  } else if constexpr (number == 51) {
+    double *rvec = vector_triple;
+    assert(rvec != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; rvec is an array's address
+    rvec[0] = rhs[1].dval;
+    rvec[1] = rhs[2].dval;
+    rvec[2] = rhs[3].dval;
+    result.vec = rvec;
+  } else if constexpr (number == 52) {
+    range_pair[0] = rhs[0].ival;
+    range_pair[1] = rhs[1].ival;
+    result.range = range_pair;
+  } else if constexpr (number == 53) {
+    result.ival = rhs[0].ival != 0;
+  } else if constexpr (number == 54) {
+    result.dval = rhs[0].dval;
+  } else if constexpr (number == 55) {
+    result.dval = rhs[0].ival;
   }
-  return Effect::proceed;
+  // 1, 2, 4 to 8, 26, 35, 38, 41: structure only
+}
+
+// Whether the effect of the production can stop the parse.
+template <int number>
+inline constexpr bool kEffectCanAbort = !std::is_void_v<decltype(effect<number>(nullptr, std::declval<TokenValue &>()))>;
+
+// The effect with the result every driver tests.
+template <int number>
+Effect apply_effect(const TokenValue *rhs, TokenValue &result) {
+  if constexpr (kEffectCanAbort<number>) {
+    return effect<number>(rhs, result);
+  } else {
+    effect<number>(rhs, result);
+    return Effect::proceed;
+  }
+}
+
+namespace effects {
+
+using Apply = Effect (*)(const TokenValue *, TokenValue &);
+
+template <int... numbers>
+constexpr std::array<Apply, sizeof...(numbers)> apply_table(std::integer_sequence<int, numbers...>) {
+  return {apply_effect<numbers>...};
+}
+
+// By production number, from 0 ($accept -> start, which has no effect).
+inline constexpr auto kApply = apply_table(std::make_integer_sequence<int, grammar::kProductionCount + 1>());
+
+}  // namespace effects
+
+// Applies production `number`, known only at run time (the table-driven
+// driver's path).
+inline Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
+  return effects::kApply[number](rhs, result);
 }

@@ -1,8 +1,12 @@
-// The parse driver: a table-driven LALR(1) automaton over the tables that
-// tools/parsegen derives from lang/grammar.h.
+// The table-driven parse driver: an LALR(1) automaton over the tables that
+// tools/parsegen derives from lang/grammar.h.  It keeps the positions a
+// policy may ask for and recovers from syntax errors; lumenprep's path, with
+// no positions, runs the direct-coded driver (direct_parser.cc) and comes
+// here only at a syntax error.
 #include "lang/actions.h"
 #include "lang/grammar.h"
 #include "lang/lexmod.h"
+#include "lang/parse_stack.h"
 #include "lang/parse_tables.h"
 #include "lang/reporting.h"
 
@@ -11,10 +15,6 @@ TokenValue yylval;
 namespace {
 
 using namespace parse_tables;
-
-// Room of the state and value stacks.
-constexpr int kStackSize = 200;
-static_assert(kMaxDepth > 0 && kMaxDepth <= kStackSize, "some input could overflow the parser's stacks");
 
 constexpr int kNoLookahead = -2;
 constexpr TextSpan kNoSpan = {-1, -1};
@@ -130,24 +130,21 @@ int expected_tokens(int *codes, int room) {
 
 namespace {
 
-// The driver, compiled once with the positions a policy may ask for and
-// once without, so that lumenprep's path carries none of their tests.
+// The driver from the state on top of the stacks, with the lookahead
+// terminal given (kNoLookahead for none); compiled once with the positions
+// a policy may ask for and once without, for the direct-coded driver's
+// syntax errors.
 template <bool positions>
-int parse(const ReadPolicy &policy) {
-  int states[kStackSize];
-  TokenValue values[kStackSize];
-  TextSpan spans[kStackSize];  // kept only under a policy with positions
-  int top = 0;
-  int state = 0;
-  states[0] = state;
-  values[0] = TokenValue{};
-  spans[0] = kNoSpan;
-  int lookahead = kNoLookahead;
+int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead) {
+  int *const states = stacks.states;
+  TokenValue *const values = stacks.values;
+  TextSpan spans[kStackSize];  // kept only under a policy with positions, which starts at the start state
+  if constexpr (positions) spans[0] = kNoSpan;
+  int state = states[top];
   // After a recovery: nothing reported until a token has been shifted, so
   // that one misplaced token gives one report.
   bool recovering = false;
   bool recovered = false;
-  trail_length = 0;
 
   for (;;) {
     if constexpr (positions) note_state(state);
@@ -247,7 +244,16 @@ int parse(const ReadPolicy &policy) {
 
 }  // namespace
 
+int parse_on_after_syntax_error(const ReadPolicy &policy, ParseStacks &stacks, int top, int token) {
+  return drive<false>(policy, stacks, top, terminal_of(token));
+}
+
 int yyparse(void) {
   const ReadPolicy &policy = *read_policy;
-  return policy.token_span != nullptr ? parse<true>(policy) : parse<false>(policy);
+  trail_length = 0;
+  if (policy.token_span == nullptr) return parse_direct(policy);
+  ParseStacks stacks;
+  stacks.states[0] = 0;
+  stacks.values[0] = TokenValue{};
+  return drive<true>(policy, stacks, 0, kNoLookahead);
 }

@@ -1,9 +1,11 @@
 # Parser: target parser (yyparse, yylval, yyerror, statement effects).
 derive_header(PARSE_TABLES parsegen parse_tables.h "Deriving the parser tables from lang/grammar.h")
+derive_header(PARSE_DIRECT parsegen parse_direct.inc "Writing the direct-coded parse driver from lang/grammar.h"
+              --direct)
 
-# The driver, the effects and the reporter without the scanner, so that
+# The drivers, the effects and the reporter without the scanner, so that
 # tests can feed them tokens of their own.
-add_library(parser_core OBJECT parser.cc actions.cc yyerror.cc ${PARSE_TABLES})
+add_library(parser_core OBJECT parser.cc direct_parser.cc actions.cc yyerror.cc ${PARSE_TABLES} ${PARSE_DIRECT})
 target_include_directories(parser_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(parser_core PUBLIC model)
 

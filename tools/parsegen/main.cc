@@ -1,11 +1,13 @@
 // parsegen OUTPUT: writes the parser's tables, derived from lang/grammar.h,
-// to OUTPUT.  Fails on any grammar problem or conflict.
+// to OUTPUT; parsegen --direct OUTPUT writes the direct-coded driver's body
+// instead.  Fails on any grammar problem or conflict.
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tools/common/write_generated.h"
+#include "tools/parsegen/direct.h"
 #include "tools/parsegen/emit.h"
 #include "tools/parsegen/lalr.h"
 #include "tools/parsegen/language.h"
@@ -23,10 +25,12 @@ void refuse_any(const std::vector<std::string> &problems) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::cerr << "usage: parsegen OUTPUT\n";
+  const bool direct = argc == 3 && std::string(argv[1]) == "--direct";
+  if (argc != 2 && !direct) {
+    std::cerr << "usage: parsegen [--direct] OUTPUT\n";
     return 2;
   }
+  const char *output = argv[argc - 1];
   try {
     const parsegen::Language language = parsegen::load_language();
     refuse_any(parsegen::check_grammar(language.grammar));
@@ -40,12 +44,13 @@ int main(int argc, char **argv) {
     for (const parsegen::Conflict &c : tables.conflicts) conflicts.push_back(parsegen::describe(augmented, c));
     refuse_any(conflicts);
     parsegen::choose_default_reductions(tables);
-    std::string text = parsegen::emit_tables({augmented, automaton, tables, language.token_codes,
-                                              language.error_terminal, parsegen::max_stack_depth(automaton),
-                                              "lang/grammar.h"});
+    const parsegen::EmitInput in = {augmented, automaton, tables, language.token_codes,
+                                    language.error_terminal, parsegen::max_stack_depth(automaton),
+                                    "lang/grammar.h"};
+    const std::string text = direct ? parsegen::emit_direct_driver(in) : parsegen::emit_tables(in);
 
-    if (!generators::write_generated(argv[1], text)) {
-      std::perror(argv[1]);
+    if (!generators::write_generated(output, text)) {
+      std::perror(output);
       return 1;
     }
   } catch (const parsegen::TableError &e) {
