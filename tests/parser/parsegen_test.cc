@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/parsegen/direct.h"
+#include "tools/parsegen/emit.h"
 #include "tools/parsegen/lalr.h"
 #include "tools/parsegen/language.h"
 
@@ -174,6 +176,31 @@ TEST(ParsegenTest, ReducesWithoutLookaheadOnlyWhereNothingElseIsPossible) {
 TEST(ParsegenTest, StackDepthBoundedOnlyWithoutRightRecursion) {
   EXPECT_EQ(max_stack_depth(build(make_grammar({"x"}, {{"L", {"L", "x"}}, {"L", {"x"}}})).automaton), 3);
   EXPECT_EQ(max_stack_depth(build(make_grammar({"x"}, {{"R", {"x", "R"}}, {"R", {"x"}}})).automaton), -1);
+}
+
+// The direct-coded driver branches on the state a reduction uncovers only
+// where the stacks reaching it differ there, and lists just the states they
+// hold: after `a y y` and `b y y` the same state reduces T -> y y, and what
+// follows depends on the a or b beneath.
+TEST(ParsegenTest, DirectDriverBranchesOnlyOnTheStatesTheStacksHold) {
+  const Built b = build(make_grammar({"a", "b", "c", "y"}, {{"S", {"a", "T"}}, {"S", {"b", "T", "c"}}, {"T", {"y", "y"}}}));
+  const std::vector<int> codes = {0, 'a', 'b', 'c', 'y'};
+  const EmitInput in{b.augmented, b.automaton, b.tables, codes, -1, max_stack_depth(b.automaton), "a test"};
+  const std::string text = emit_direct_driver(in);
+  auto count = [&](const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("switch (states[top - 1])"), 1);
+  const int after_a = b.automaton.states[0].transitions.at(1);
+  EXPECT_EQ(count("case " + std::to_string(after_a) + ":\n"), 1) << text;
+  EXPECT_EQ(count("return after_syntax_error(top, la);"), count("switch (la)")) << "no state here reduces by default";
+
+  // With right recursion the stacks have no bound, and no such code exists.
+  const Built right = build(make_grammar({"x"}, {{"R", {"x", "R"}}, {"R", {"x"}}}));
+  const EmitInput unbounded{right.augmented, right.automaton, right.tables, {0, 'x'}, -1, -1, "a test"};
+  EXPECT_THROW(emit_direct_driver(unbounded), TableError);
 }
 
 TEST(ParsegenTest, MalformedGrammarsAreRefused) {

@@ -11,6 +11,7 @@
 //   choose_default_reductions  one reduction per state for any lookahead
 //   max_stack_depth            the deepest stack any input builds
 //   emit_tables                writes the C++ header the driver includes
+//   emit_direct_driver         or, with --direct, the direct-coded driver's body
 #pragma once
 
 #include <map>
