@@ -3,18 +3,17 @@
 // each in line where it reduces by it and its state stays in registers.
 #pragma once
 
-#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
 #include "lang/accumulators.h"
-#include "lang/grammar.h"
 #include "lang/lexmod.h"
 #include "lang/reporting.h"
 #include "model/registration.h"
@@ -197,22 +196,54 @@ Effect apply_effect(const TokenValue *rhs, TokenValue &result) {
   }
 }
 
-namespace effects {
-
-using Apply = Effect (*)(const TokenValue *, TokenValue &);
-
-template <int... numbers>
-constexpr std::array<Apply, sizeof...(numbers)> apply_table(std::integer_sequence<int, numbers...>) {
-  return {apply_effect<numbers>...};
-}
-
-// By production number, from 0 ($accept -> start, which has no effect).
-inline constexpr auto kApply = apply_table(std::make_integer_sequence<int, grammar::kProductionCount + 1>());
-
-}  // namespace effects
-
-// Applies production `number`, known only at run time (the table-driven
-// driver's path).
-inline Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
-  return effects::kApply[number](rhs, result);
+// Applies production `number`, known only at run time: the table-driven
+// driver's path, which holds it in line at its one reduction.
+[[gnu::always_inline]] inline Effect apply_production(int number, const TokenValue *rhs, TokenValue &result) {
+  switch (number) {
+    case 3: return apply_effect<3>(rhs, result);
+    case 9: return apply_effect<9>(rhs, result);
+    case 10: return apply_effect<10>(rhs, result);
+    case 11: return apply_effect<11>(rhs, result);
+    case 12: return apply_effect<12>(rhs, result);
+    case 13: return apply_effect<13>(rhs, result);
+    case 14: return apply_effect<14>(rhs, result);
+    case 15: return apply_effect<15>(rhs, result);
+    case 16: return apply_effect<16>(rhs, result);
+    case 17: return apply_effect<17>(rhs, result);
+    case 18: return apply_effect<18>(rhs, result);
+    case 19: return apply_effect<19>(rhs, result);
+    case 20: return apply_effect<20>(rhs, result);
+    case 21: return apply_effect<21>(rhs, result);
+    case 22: return apply_effect<22>(rhs, result);
+    case 23: return apply_effect<23>(rhs, result);
+    case 24: return apply_effect<24>(rhs, result);
+    case 25: return apply_effect<25>(rhs, result);
+    case 27: return apply_effect<27>(rhs, result);
+    case 28: return apply_effect<28>(rhs, result);
+    case 29: return apply_effect<29>(rhs, result);
+    case 30: return apply_effect<30>(rhs, result);
+    case 31: return apply_effect<31>(rhs, result);
+    case 32: return apply_effect<32>(rhs, result);
+    case 33: return apply_effect<33>(rhs, result);
+    case 34: return apply_effect<34>(rhs, result);
+    case 36: return apply_effect<36>(rhs, result);
+    case 37: return apply_effect<37>(rhs, result);
+    case 39: return apply_effect<39>(rhs, result);
+    case 40: return apply_effect<40>(rhs, result);
+    case 42: return apply_effect<42>(rhs, result);
+    case 43: return apply_effect<43>(rhs, result);
+    case 44: return apply_effect<44>(rhs, result);
+    case 45: return apply_effect<45>(rhs, result);
+    case 46: return apply_effect<46>(rhs, result);
+    case 47: return apply_effect<47>(rhs, result);
+    case 48: return apply_effect<48>(rhs, result);
+    case 49: return apply_effect<49>(rhs, result);
+    case 50: return apply_effect<50>(rhs, result);
+    case 51: return apply_effect<51>(rhs, result);
+    case 52: return apply_effect<52>(rhs, result);
+    case 53: return apply_effect<53>(rhs, result);
+    case 54: return apply_effect<54>(rhs, result);
+    case 55: return apply_effect<55>(rhs, result);
+    default: return Effect::proceed;  // 1, 2, 4 to 8, 26, 35, 38, 41: structure only
+  }
 }
