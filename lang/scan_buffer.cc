@@ -21,6 +21,7 @@ int yy_n_chars = 0;
 char yy_hold_char = 0;
 int yy_init = 1;
 int yy_start = 0;
+bool scan_set_up_due = true;
 
 ScanLine scan_line = {false, 0, 0, -1};
 bool scan_c_point = true;
@@ -101,7 +102,7 @@ ScanBuffer *yy_create_buffer(FILE *stream, int size) {
 
 void yy_delete_buffer(ScanBuffer *b) {
   if (b == nullptr) return;
-  if (b == yy_current_buffer) yy_current_buffer = nullptr;
+  if (b == yy_current_buffer) scan_make_current(nullptr);
   if (b->owns_chars) yy_flex_free(b->chars);
   yy_flex_free(b);
 }
@@ -115,7 +116,7 @@ void scan_take_up(ScanBuffer *b) {
 void scan_make_own_buffer(FILE *stream) {
   ScanBuffer *orphan = own_buffer;
   own_buffer = yy_create_buffer(stream, kScanBufferSize);
-  yy_current_buffer = own_buffer;
+  scan_make_current(own_buffer);
   if (orphan != nullptr) yy_delete_buffer(orphan);
 }
 
@@ -133,7 +134,7 @@ void yy_switch_to_buffer(ScanBuffer *b) {
     yy_current_buffer->cursor = yy_c_buf_p;
     yy_current_buffer->n_chars = yy_n_chars;
   }
-  yy_current_buffer = b;
+  scan_make_current(b);
   yy_load_buffer_state();
 }
 

@@ -44,6 +44,16 @@ extern char yy_hold_char;
 extern int yy_init;
 extern int yy_start;
 
+// Whether yylex must set the scanner up first: before its first call, or
+// while no buffer is current (yy_init || yy_current_buffer == nullptr, kept
+// as one flag by scan_make_current and yylex's set-up).
+extern bool scan_set_up_due;
+
+static inline void scan_make_current(ScanBuffer *b) {
+  yy_current_buffer = b;
+  scan_set_up_due = yy_init || b == nullptr;
+}
+
 // The IN_QUOTE matcher's view of the line holding the token start, as
 // offsets into the current buffer's chars: where the scan for it began, its
 // newline (or the end of the text), and the line's last double quote (-1:

@@ -65,12 +65,13 @@ int end_of_input(char *token_start) {
     scan_make_own_buffer(yyin);
     yy_load_buffer_state();
   }
+  scan_set_up_due = false;
 }
 
 // Where the next match starts: the module's position, its held character
 // put back.
 char *resume() {
-  if (yy_init || yy_current_buffer == nullptr) [[unlikely]]
+  if (scan_set_up_due) [[unlikely]]
     set_up();
   char *cp = yy_c_buf_p;
   *cp = yy_hold_char;
@@ -108,13 +109,18 @@ inline Taken ended(char *bp, char *cp, Row v) {
 // Out of line: its registers would otherwise be saved on every call.
 [[gnu::noinline]] double real_value(const char *text) { return scan_real_value(text, scan_c_point); }
 
-// Terminates the token in place and runs its action: the token, or
-// kNoToken for an action that returns none.
-[[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
+// Makes the token from bp to cp yytext, terminated in place.
+[[gnu::always_inline]] inline void terminate(char *bp, char *cp) {
   yytext = bp;
   yyleng = static_cast<int>(cp - bp);
   set_position(cp);
   *cp = 0;
+}
+
+// Terminates the token and runs its action: the token, or kNoToken for an
+// action that returns none.
+[[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
+  terminate(bp, cp);
 
   // The common kinds first, in the order of their frequency in
   // configurations.
@@ -279,6 +285,11 @@ template <bool kLeaf>
       // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
+    }
+    // A keyword or a bracket returns at once, so that its path joins no other.
+    if (how.action == ACT_TOKEN) {
+      terminate(bp, cp);
+      return how.token;
     }
     const int token = act_on(bp, cp, how);
     if (token != kNoToken) return token;
