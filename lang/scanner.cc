@@ -117,14 +117,11 @@ inline Taken ended(char *bp, char *cp, Row v) {
   *cp = 0;
 }
 
-// Terminates the token and runs its action: the token, or kNoToken for an
-// action that returns none.
-[[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
-  terminate(bp, cp);
-
+// Runs the action of a match other than a keyword's or a bracket's, its
+// token terminated: the token, or kNoToken for an action that returns none.
+[[gnu::always_inline]] inline int act_on_value(char *bp, const ScanEnd &how) {
   // The common kinds first, in the order of their frequency in
   // configurations.
-  if (how.action == ACT_TOKEN) return how.token;
   if (how.action == ACT_INTEGER) {
     yylval.ival = scan_integer_value(bp, yyleng);
     return how.token;
@@ -155,6 +152,14 @@ inline Taken ended(char *bp, char *cp, Row v) {
     default:
       yy_fatal_error("fatal flex scanner internal error--no action found");
   }
+}
+
+// Terminates the token and runs its action: the token, or kNoToken for an
+// action that returns none.
+[[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
+  terminate(bp, cp);
+  if (how.action == ACT_TOKEN) return how.token;
+  return act_on_value(bp, how);
 }
 
 // Moves cp past the separators of the kinds in `dropped`; gives how many
@@ -287,11 +292,9 @@ template <bool kLeaf>
       continue;
     }
     // A keyword or a bracket returns at once, so that its path joins no other.
-    if (how.action == ACT_TOKEN) {
-      terminate(bp, cp);
-      return how.token;
-    }
-    const int token = act_on(bp, cp, how);
+    terminate(bp, cp);
+    if (how.action == ACT_TOKEN) return how.token;
+    const int token = act_on_value(bp, how);
     if (token != kNoToken) return token;
     // A quote opened or closed, or a character reported: on from the
     // module's state (yyerror may have switched buffers), in the start
