@@ -1,5 +1,6 @@
 #include "output/number_text.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,30 +47,63 @@ u128 power_of_ten(int n) {
   return p;
 }
 
-// The decimal digits of n, written backwards ending before `end`; returns
-// the first digit's address.
-char *digits_before(char *end, uint64_t n) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+// Every number written here is below this: 2^63 at most.
+constexpr uint64_t kTenToNineteen = 10000000000000000000u;
+
+// How many decimal digits n has (one for zero).
+int digit_count(uint64_t n) {
+  assert(n < kTenToNineteen);  // GCOVR_EXCL_BR_LINE: a failing assert aborts; see kTenToNineteen
+  int count = 1;
+  for (uint64_t power = 10; n >= power; power *= 10) ++count;
+  return count;
+}
+
+// The two digits of every number below 100, made by the compiler.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs kDigitPairs = [] {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of n, the last of them just before `end`; two at a
+// time, which halves the divisions.
+void digits_before(char *end, uint64_t n) {
+  while (n >= 100) {
+    const unsigned pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * pair, 2);
+  }
+  if (n >= 10)
+    std::memcpy(end - 2, kDigitPairs.text + 2 * n, 2);
+  else
+    end[-1] = static_cast<char>('0' + n);
+}
+
+// The point and the six decimals of `fraction` (below kScale) at `out`;
+// returns the end of them.
+char *point_and_decimals(char *out, uint64_t fraction) {
+  static_assert(kDecimals == 6 && kScale == 1000000, "three pairs of decimals");
+  const auto decimals = static_cast<uint32_t>(fraction);  // 32 bits: cheaper to divide
+  const uint32_t lower = decimals % 10000;
+  *out = '.';
+  std::memcpy(out + 1, kDigitPairs.text + 2 * (decimals / 10000), 2);
+  std::memcpy(out + 3, kDigitPairs.text + 2 * (lower / 100), 2);
+  std::memcpy(out + 5, kDigitPairs.text + 2 * (lower % 100), 2);
+  return out + 1 + kDecimals;
+}
+
+// The digits of n at `out`; returns the end of them.
+char *put_digits(char *out, uint64_t n) {
+  char *const end = out + digit_count(n);
+  digits_before(end, n);
   return end;
-}
-
-// The point and the six decimals of `fraction` (below kScale), written
-// backwards ending before `end`; returns the point's address.
-char *point_and_decimals_before(char *end, uint64_t fraction) {
-  char *first = digits_before(end, fraction);
-  while (first > end - kDecimals) *--first = '0';
-  *--first = '.';
-  return first;
-}
-
-// Copies the text from `first` to `end` to `out`; returns its length.
-std::size_t copy_out(const char *first, const char *end, char *out) {
-  const std::size_t length = static_cast<std::size_t>(end - first);
-  std::memcpy(out, first, length);
-  return length;
 }
 
 }  // namespace
@@ -103,23 +137,20 @@ std::size_t format_fixed(double value, char *out) {
   const bool narrow = (n >> 64) == 0;
   const uint64_t whole = narrow ? static_cast<uint64_t>(n) / kScale : static_cast<uint64_t>(n / kScale);
   const uint64_t fraction = narrow ? static_cast<uint64_t>(n) % kScale : static_cast<uint64_t>(n % kScale);
-  char text[kFixedRoom];
-  char *const end = text + sizeof text;
-  char *first = point_and_decimals_before(end, fraction);
-  first = digits_before(first, whole);
-  if (b.negative) *--first = '-';
-  return copy_out(first, end, out);
+  char *next = out;
+  if (b.negative) *next++ = '-';
+  next = point_and_decimals(put_digits(next, whole), fraction);
+  return static_cast<std::size_t>(next - out);
 }
 
 std::size_t format_integer(long long value, char *out) {
-  char text[kIntegerRoom];
-  char *const end = text + sizeof text;
   // The magnitude in unsigned arithmetic: the most negative value has no
   // positive counterpart.
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  char *first = digits_before(end, magnitude);
-  if (value < 0) *--first = '-';
-  return copy_out(first, end, out);
+  char *next = out;
+  if (value < 0) *next++ = '-';
+  next = put_digits(next, magnitude);
+  return static_cast<std::size_t>(next - out);
 }
 
 std::size_t format_exponent(double value, char *out) {
@@ -167,16 +198,15 @@ std::size_t format_exponent(double value, char *out) {
     }
   }
 
-  char text[kExponentRoom];
-  char *const end = text + sizeof text;
-  const unsigned magnitude_of_power = static_cast<unsigned>(power < 0 ? -power : power);
-  char *first = digits_before(end, magnitude_of_power);
-  if (magnitude_of_power < 10) *--first = '0';
-  *--first = power < 0 ? '-' : '+';
-  *--first = 'e';
   const uint64_t d = static_cast<uint64_t>(digits);
-  first = point_and_decimals_before(first, d % kScale);
-  *--first = static_cast<char>('0' + d / kScale);
-  if (b.negative) *--first = '-';
-  return copy_out(first, end, out);
+  char *next = out;
+  if (b.negative) *next++ = '-';
+  *next++ = static_cast<char>('0' + d / kScale);
+  next = point_and_decimals(next, d % kScale);
+  *next++ = 'e';
+  *next++ = power < 0 ? '-' : '+';
+  const unsigned magnitude_of_power = static_cast<unsigned>(power < 0 ? -power : power);
+  if (magnitude_of_power < 10) *next++ = '0';  // at least two digits
+  next = put_digits(next, magnitude_of_power);
+  return static_cast<std::size_t>(next - out);
 }
