@@ -82,11 +82,17 @@ inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsi
 
 // The tight loop: steps from s while the state reached goes on reading.
 // Gives the value that stopped it, cp at the byte that led there.
+// Two steps a round, which saves the pointer's increment on every other byte.
 [[gnu::always_inline]] inline Row run(char *&cp, Row s) {
   for (;;) {
     s = step(s, cp);
     if (s >= kScanLiveEnd) return s;
-    ++cp;
+    s = step(s, cp + 1);
+    if (s >= kScanLiveEnd) {
+      ++cp;
+      return s;
+    }
+    cp += 2;
   }
 }
 
@@ -165,12 +171,12 @@ inline Taken ended(char *bp, char *cp, Row v) {
 // Moves cp past the separators of the kinds in `dropped`; gives how many
 // newlines it passed.
 [[gnu::always_inline]] inline unsigned pass_separators(char *&cp, unsigned char dropped) {
-  const char *const start = cp;
   unsigned lines = 0;
   for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
-    lines += sep;
-  return lines - static_cast<unsigned>(cp - start);  // a newline counts one more than a separator
+    lines += sep >> 1;
+  return lines;
 }
+static_assert(kScanNewlineSeparator >> 1 == 1 && kScanSeparator >> 1 == 0, "a newline counts one line");
 
 inline bool drops(const ScanEnd &how) { return how.action == ACT_SKIP || how.action == ACT_NEWLINE; }
 

@@ -143,8 +143,8 @@ Layout lay_out(const Dfa &dfa, const Classes &classes);
 // What a rule's action does with its match.
 enum class Dropped { no, text, line };
 // By byte: 0, or kSeparator for a byte the scanner may drop before a match,
-// kNewlineSeparator for one that also counts a line (one more than
-// kSeparator, so that the sum over a run less its length is the lines).
+// kNewlineSeparator for one that also counts a line (each value shifted
+// right by one is the lines it counts).
 inline constexpr unsigned char kSeparator = 1;
 inline constexpr unsigned char kNewlineSeparator = 2;
 using SeparatorTable = std::array<unsigned char, 256>;
