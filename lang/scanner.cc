@@ -4,7 +4,8 @@
 // (k is kScanClasses):
 //   [0, kScanLiveEnd)             the row of a state that goes on reading
 //   [kScanLiveEnd, kScanSkipEnd)  the row of a skip state: it loops on every
-//                                 byte but one (yy_skip_byte), and the end mark
+//                                 byte but one (yy_skip_byte), which ends the
+//                                 match, and the end mark
 //   [kScanEnds, kScanStopped)     the match ended in a terminal state, the
 //                                 byte just read included
 //   [kScanStopped, kScanEndOfBuffer)  kScanStopped + row / k: the state of
@@ -96,14 +97,19 @@ inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsi
   }
 }
 
-// In the skip state s, entered on the byte at cp: everything but one byte
-// (and the end mark) loops.  Gives the byte that leaves it, or the end mark.
-inline char *past_skip(char *cp, Row s) {
+// In the skip state s, everything but one byte (and the end mark) loops:
+// the byte that leaves it from cp on, within the buffered text, or null.
+inline char *find_exit(char *cp, Row s) {
   char *const end = yy_current_buffer->chars + yy_n_chars;
   const unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
-  ++cp;
-  auto *hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
-  return hit ? hit : end;
+  return static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
+}
+
+// The same, entered on the byte at cp: the byte that leaves it, or the end
+// mark.
+inline char *past_skip(char *cp, Row s) {
+  char *const hit = find_exit(cp + 1, s);
+  return hit ? hit : yy_current_buffer->chars + yy_n_chars;
 }
 
 // The match from bp that the end value v decided, cp at the byte that did.
@@ -273,15 +279,23 @@ template <bool kLeaf>
       count_newlines(lines);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
-      // through with memchr, in scan_on's copy, which may call.
+      // through with memchr, in scan_on's copy, which may call.  The byte
+      // that leaves it ends the match (scangen makes sure of that).
       if constexpr (kLeaf) return scan_on(bp, cp, s);
-      const Taken t = take_match(bp, cp + 1, s);
-      // The byte that entered the skip state is pending: a refill never
-      // finds the input empty.
-      if (t.end == nullptr) return end_of_input(t.bp);  // GCOVR_EXCL_BR_LINE: see above
-      bp = t.bp;
-      cp = t.end;
-      how = t.how;
+      char *const exit = find_exit(cp + 1, s);
+      if (exit != nullptr) {
+        how = yy_end[step(s, exit) - kScanEnds];
+        cp = exit + how.shift;
+      } else {
+        // On past the buffered text, as the slow loop goes on.
+        const Taken t = take_match(bp, yy_current_buffer->chars + yy_n_chars, s);
+        // The byte that entered the skip state is pending: a refill never
+        // finds the input empty.
+        if (t.end == nullptr) return end_of_input(t.bp);  // GCOVR_EXCL_BR_LINE: see above
+        bp = t.bp;
+        cp = t.end;
+        how = t.how;
+      }
     } else {
       if (lines != 0) count_newlines(lines);
       how = yy_end[e];

@@ -114,6 +114,12 @@ TEST(Layout, ACommentBodyBecomesASkipState) {
   EXPECT_EQ(l.jam - l.skip_end, 2);
 }
 
+TEST(Layout, AStateWhoseOneExitReadsOnIsNoSkipState) {
+  // After the newline the match goes on to the x: the newline must be stepped.
+  Built b = build({{R"(\;[^\n]*\nx)"}, {R"(\;[^\n]*)"}, {R"(\n)"}, {R"([^\n])"}});
+  EXPECT_TRUE(lay_out(b.minimal, b.classes).skip_byte.empty());
+}
+
 TEST(Layout, MatchesThatCouldBackUpAreRefused) {
   // Every prefix of "if" is a word: no state reached accepts nothing.
   EXPECT_NO_THROW(check_backing_up(build({{"if"}, {"[a-z]+"}, {R"([^a-z])"}}).minimal, {0}));

@@ -28,9 +28,10 @@ Layout lay_out(const Dfa &dfa, const Classes &classes) {
     if (!any) {
       kind[s] = st.accept ? kTerminal : kDead;
     } else if (moving == 1 && exit_class != classes.data_nul_class &&
-               classes.members[exit_class].count() == 1) {
-      // Only one byte leaves the state (a NUL in the data stays), so the
-      // matcher may search for that byte instead of stepping.
+               classes.members[exit_class].count() == 1 && st.next[exit_class] < 0) {
+      // Only one byte leaves the state (a NUL in the data stays), and it
+      // ends the match, so the matcher may search for that byte instead of
+      // stepping, and take the end the byte gives.
       kind[s] = kSkip;
       skip_byte[s] = static_cast<unsigned char>(classes.first_byte(exit_class));
     } else {

@@ -126,7 +126,8 @@ void check_backing_up(const Dfa &dfa, const std::vector<int> &start_states);
 
 // --- layout --------------------------------------------------------------
 // States in the order the matcher relies on: live accepting, live not
-// accepting, skip (a self-loop on everything but one byte), terminal
+// accepting, skip (a self-loop on everything but one byte, which ends the
+// match), terminal
 // (accepting, nothing extends it), then the jam state.
 struct Layout {
   std::vector<int> order;      // dfa state of each position
