@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "checker/effective_run.h"
 #include "checker/reading.h"
 #include "checker/render.h"
+#include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
@@ -52,7 +52,7 @@ void require(bool ok, const char *what) {
   require(ok, what, [] { return ""; });
 }
 
-char folder_name[] = "/tmp/lumencheck-fuzz-XXXXXX";
+char folder_name[64];
 
 void remove_folder() {
   for (std::size_t i = 0; i < kMaxFiles; ++i)
@@ -60,54 +60,70 @@ void remove_folder() {
   rmdir(folder_name);
 }
 
-// A folder of its own for the files of the inputs, removed at the end.
+// A folder of its own for the files of the inputs, removed at the end; on a
+// file system in memory where there is one, as every input is written.
 const char *folder() {
   static const char *name = [] {
-    require(mkdtemp(folder_name) != nullptr, "no temporary folder");
+    bool made = false;
+    for (const char *parent : {"/dev/shm", "/tmp"}) {
+      std::snprintf(folder_name, sizeof folder_name, "%s/lumencheck-fuzz-XXXXXX", parent);
+      if ((made = mkdtemp(folder_name) != nullptr)) break;
+    }
+    require(made, "no temporary folder");
     std::atexit(remove_folder);
     return folder_name;
   }();
   return name;
 }
 
+// The files of the input, each written only when it differs from what its
+// name holds since the input before: a mutation mostly changes one.
 std::vector<std::string> write_files(std::string_view data) {
+  static std::string written[kMaxFiles];
+  static bool exists[kMaxFiles];
   std::vector<std::string> names;
   while (names.size() < kMaxFiles) {
     const std::size_t end = names.size() + 1 == kMaxFiles ? data.npos : data.find(kSeparator);
-    const std::string name = std::string(folder()) + "/f" + std::to_string(names.size()) + ".cfg";
-    FILE *f = std::fopen(name.c_str(), "wb");
-    require(f != nullptr, "cannot write", [&] { return name; });
+    const std::size_t i = names.size();
+    names.push_back(std::string(folder()) + "/f" + std::to_string(i) + ".cfg");
     const std::string_view part = data.substr(0, end);
-    require(std::fwrite(part.data(), 1, part.size(), f) == part.size() && std::fclose(f) == 0, "cannot write",
-            [&] { return name; });
-    names.push_back(name);
+    if (!exists[i] || part != written[i]) {
+      const std::string &name = names.back();
+      FILE *f = std::fopen(name.c_str(), "wb");
+      require(f != nullptr, "cannot write", [&] { return name; });
+      require(std::fwrite(part.data(), 1, part.size(), f) == part.size() && std::fclose(f) == 0, "cannot write",
+              [&] { return name; });
+      written[i].assign(part);
+      exists[i] = true;
+    }
     if (end == data.npos) break;
     data.remove_prefix(end + kSeparator.size());
   }
   return names;
 }
 
+// The converter's record of each file, kept from one input to the next.
+SimConfig converted[kMaxFiles];
+
 // The converter reads the files one after the other, as lumenprep does, and
-// stops at the first that fails. Result: the record of each file read until
-// then, null for the one that failed.
-std::vector<std::unique_ptr<SimConfig>> convert(const std::vector<std::string> &names) {
-  std::vector<std::unique_ptr<SimConfig>> records;
+// stops at the first that fails. Result: how many were read, the last of
+// them the one that failed unless all convert; converts[i] says which.
+std::size_t convert(const std::vector<std::string> &names, bool *converts) {
+  std::size_t read = 0;
   for (const std::string &name : names) {
     FILE *f = open_text_file(name.c_str());
     require(f != nullptr, "cannot read", [&] { return name; });
-    auto record = std::make_unique<SimConfig>();
-    std::memset(record.get(), 0, sizeof *record);
-    SimConfig *into = record.get();
+    SimConfig *into = &converted[read];
+    std::memset(into, 0, sizeof *into);
     int result = 0;
     const int status = exit_trap::run([f, into, &result] { result = read_config(into, f); });
     std::fclose(f);
     require(status == exit_trap::kReturned || status == kRejectedStatus, "converter status",
             [&] { return std::to_string(status); });
-    const bool converts = status == exit_trap::kReturned && result == 0;
-    records.push_back(converts ? std::move(record) : nullptr);
-    if (!converts) break;
+    converts[read] = status == exit_trap::kReturned && result == 0;
+    if (!converts[read++]) break;
   }
-  return records;
+  return read;
 }
 
 std::string rendered(const CheckedFile &file, uint8_t mode) {
@@ -125,35 +141,16 @@ std::string rendered(const CheckedFile &file, uint8_t mode) {
   return result;
 }
 
-bool place_or_null(const json &d, const char *key, long long least) {
-  return d.contains(key) && (d[key].is_null() || (d[key].is_number_integer() && d[key].get<long long>() >= least));
-}
-
-// The shape docs/diagnostics.schema.json gives one line of the JSON form.
+// Every line of the JSON form in the shape of docs/diagnostics.schema.json.
 void check_diagnostic_lines(const std::string &lines, const std::string &name) {
+  static DiagnosticLine reader;
   std::size_t start = 0;
   while (start < lines.size()) {
     const std::size_t end = lines.find('\n', start);
     require(end != lines.npos, "a JSON line without its newline");
-    const json d = json::parse(lines.substr(start, end - start), nullptr, false);
-    require(d.is_object(), "a line that is not a JSON object");
-    require(d.value("file", "") == name, "diagnostic file");
-    require(place_or_null(d, "line", 1) && place_or_null(d, "column", 1) && place_or_null(d, "end_column", 2),
-            "diagnostic place");
-    const std::string severity = d.value("severity", "");
-    require(severity == "error" || severity == "warning" || severity == "note", "diagnostic severity");
-    require(d.contains("code") && d["code"].is_string() && find_code(d["code"].get<std::string>().c_str()),
-            "diagnostic code");
-    require(d.contains("message") && d["message"].is_string() && !d["message"].get<std::string>().empty(),
-            "diagnostic message");
-    require(d.contains("hint") && d["hint"].is_string(), "diagnostic hint");
-    for (const auto &item : d.items()) {
-      static const char *const kKeys[] = {"file", "line", "column", "end_column", "severity",
-                                          "code", "message", "hint", "left_out"};
-      bool known = false;
-      for (const char *k : kKeys) known = known || item.key() == k;
-      require(known, "diagnostic key", [&] { return item.key(); });
-    }
+    const std::string_view line = std::string_view(lines).substr(start, end - start);
+    const std::string error = reader.error(line, name);
+    require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
     start = end + 1;
   }
 }
@@ -197,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::vector<std::string> names = write_files({reinterpret_cast<const char *>(data) + 1, size - 1});
 
   fuzz_input::start_from_initial();
-  const std::vector<std::unique_ptr<SimConfig>> converted = convert(names);
+  bool converter_converts[kMaxFiles];
+  const std::size_t converted_files = convert(names, converter_converts);
 
   fuzz_input::start_from_initial();
   static const ReportOptions kDefaults;
@@ -209,13 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string shown = rendered(file, mode);
     if (mode & 1) check_diagnostic_lines(shown, names[i]);
     require(!file.unreadable, "a file lumencheck cannot read");
-    if (i < converted.size()) {
-      const bool converter_converts = converted[i] != nullptr;
-      require(file.diagnostics.has_error() != converter_converts, "an error exactly when the converter fails:",
+    if (i < converted_files) {
+      require(file.diagnostics.has_error() != converter_converts[i], "an error exactly when the converter fails:",
               [&] { return names[i]; });
-      require(file.converts == converter_converts, "converts as the converter does");
-      if (converter_converts)
-        require(std::memcmp(&record, converted[i].get(), sizeof record) == 0, "the converter's record");
+      require(file.converts == converter_converts[i], "converts as the converter does");
+      if (converter_converts[i])
+        require(std::memcmp(&record, &converted[i], sizeof record) == 0, "the converter's record");
     }
     effective.file_read(file);
     if (file.converts) texts.push_back(file.text.text());
