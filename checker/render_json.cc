@@ -19,9 +19,12 @@ std::string dumped(const Json &value) { return value.dump(-1, ' ', false, Json::
 bool printable(char c) { return c >= ' ' && c <= '~'; }
 
 // A line is written key by key, in the order of the schema, as the JSON
-// library writes an object: no object is built for each diagnostic.
+// library writes an object: no object is built for each diagnostic, and the
+// text of each line goes into the same buffer.
 class Line {
  public:
+  explicit Line(std::string &text) : text_(text) { text_.clear(); }
+
   void key(const char *name) {
     text_ += text_.empty() ? "{\"" : ",\"";
     text_ += name;
@@ -31,10 +34,14 @@ class Line {
     key(name);
     if (std::all_of(value.begin(), value.end(), printable)) {
       text_ += '"';
-      for (const char c : value) {
-        if (c == '"' || c == '\\') text_ += '\\';
-        text_ += c;
+      // The runs between quotes and backslashes are copied whole.
+      std::size_t from = 0;
+      for (std::size_t at; (at = value.find_first_of("\"\\", from)) != value.npos; from = at + 1) {
+        text_.append(value, from, at - from);
+        text_ += '\\';
+        text_ += value[at];
       }
+      text_.append(value, from);
       text_ += '"';
     } else {
       text_ += dumped(Json(value));
@@ -58,11 +65,12 @@ class Line {
   }
 
  private:
-  std::string text_;
+  std::string &text_;
 };
 
-void print_one(const CheckedFile &file, const Diagnostic &d, const Json *left_out, std::FILE *out) {
-  Line line;
+void print_one(const CheckedFile &file, const Diagnostic &d, const Json *left_out, std::string &buffer,
+               std::FILE *out) {
+  Line line(buffer);
   line.string("file", file.name);
   if (d.begin < 0) {
     line.null("line");
@@ -85,10 +93,11 @@ void print_one(const CheckedFile &file, const Diagnostic &d, const Json *left_ou
 }  // namespace
 
 void render_json(const CheckedFile &file, std::FILE *out) {
-  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, nullptr, out);
+  std::string buffer;
+  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, nullptr, buffer, out);
   if (file.diagnostics.left_out() > 0) {
     Json counts = Json::object();
     for (const auto &[code, count] : file.diagnostics.left_out_by_code()) counts[code] = count;
-    print_one(file, left_out_note(file.diagnostics), &counts, out);
+    print_one(file, left_out_note(file.diagnostics), &counts, buffer, out);
   }
 }
