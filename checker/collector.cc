@@ -31,8 +31,11 @@ long Collector::add(Code code, long long begin, long long end, std::string messa
 
 void Collector::sort() {
   auto key = [](const Diagnostic &d) { return d.begin < 0 ? std::numeric_limits<long long>::max() : d.begin; };
-  std::stable_sort(kept_.begin(), kept_.end(),
-                   [&](const Diagnostic &a, const Diagnostic &b) { return key(a) < key(b); });
+  const auto before = [&](const Diagnostic &a, const Diagnostic &b) { return key(a) < key(b); };
+  // Mostly they were found in the text's order: nothing to move, and no
+  // buffer to take for the merge.
+  if (std::is_sorted(kept_.begin(), kept_.end(), before)) return;
+  std::stable_sort(kept_.begin(), kept_.end(), before);
 }
 
 long long Collector::furthest_offset() const {

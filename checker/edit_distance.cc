@@ -7,6 +7,10 @@
 
 namespace {
 
+bool same(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
 // Words up to this length are held on the stack: every keyword fits.
 constexpr std::size_t kShortWord = 32;
 
@@ -40,9 +44,20 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 }
 
 std::size_t edit_distance_within(std::string_view a_word, std::string_view b_word, std::size_t limit) {
-  const std::size_t n = a_word.size(), m = b_word.size();
   // Each edit changes the length by one at most.
-  if ((n > m ? n - m : m - n) > limit) return limit + 1;
+  if ((a_word.size() > b_word.size() ? a_word.size() - b_word.size() : b_word.size() - a_word.size()) > limit)
+    return limit + 1;
+  // A beginning and an end the words share take no edit: only what lies
+  // between is compared, mostly a letter or two for a misspelling.
+  while (!a_word.empty() && !b_word.empty() && same(a_word.front(), b_word.front())) {
+    a_word.remove_prefix(1);
+    b_word.remove_prefix(1);
+  }
+  while (!a_word.empty() && !b_word.empty() && same(a_word.back(), b_word.back())) {
+    a_word.remove_suffix(1);
+    b_word.remove_suffix(1);
+  }
+  const std::size_t n = a_word.size(), m = b_word.size();
   const Lowered lower_a(a_word), lower_b(b_word);
   const std::string_view a = lower_a.text(), b = lower_b.text();
   // Anything beyond the limit counts as just beyond it.

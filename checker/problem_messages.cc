@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "checker/productions.h"
 #include "checker/validation_messages.h"
@@ -47,9 +48,13 @@ ProblemReport describe_stray_character(char c) {
     std::snprintf(shown, sizeof shown, "`%c`", c);
   else
     std::snprintf(shown, sizeof shown, "byte 0x%02x", byte);
-  return {Code::stray_character,
-          std::string("stray character ") + shown + " is not part of the language; it is dropped (\"Unrecognized token\")",
-          "remove it"};
+  // One string made for it: a file may bring thousands.
+  static constexpr std::string_view kBefore = "stray character ";
+  static constexpr std::string_view kAfter = " is not part of the language; it is dropped (\"Unrecognized token\")";
+  ProblemReport r{Code::stray_character, {}, "remove it"};
+  r.message.reserve(kBefore.size() + std::strlen(shown) + kAfter.size());
+  r.message.append(kBefore).append(shown).append(kAfter);
+  return r;
 }
 
 bool is_block_closing(int production) { return production == production::detector_closed || production == production::source_closed; }

@@ -70,7 +70,7 @@ void complete_syntax_errors(Session &s) {
   for (auto &[kept, e] : s.pending_syntax) {
     Diagnostic &d = s.file.diagnostics.kept_at(kept);
     const SourceText::Place place = text.place(d.begin);
-    e.line_before = std::string(text.line_text(place.line).substr(0, static_cast<std::size_t>(place.column - 1)));
+    e.line_before = text.line_text(place.line).substr(0, static_cast<std::size_t>(place.column - 1));
     SyntaxReport r = describe_syntax_error(e);
     d.message = std::move(r.message);
     d.hint = std::move(r.hint);

@@ -36,10 +36,15 @@ class Line {
       text_ += '"';
       // The runs between quotes and backslashes are copied whole.
       std::size_t from = 0;
-      for (std::size_t at; (at = value.find_first_of("\"\\", from)) != value.npos; from = at + 1) {
+      for (std::size_t quote = value.find('"'), backslash = value.find('\\');;) {
+        const std::size_t at = std::min(quote, backslash);
+        if (at == value.npos) break;
         text_.append(value, from, at - from);
         text_ += '\\';
         text_ += value[at];
+        from = at + 1;
+        if (at == quote) quote = value.find('"', from);
+        else backslash = value.find('\\', from);
       }
       text_.append(value, from);
       text_ += '"';

@@ -25,11 +25,20 @@ constexpr long long kShownAround = 80;
 // Text of the file as it may reach a terminal: control characters (an
 // escape sequence could recolour or retitle the terminal) become '?'; one
 // byte for one, so that columns keep their place.
+bool is_control(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
+
 std::string printable(std::string_view text) {
   std::string shown(text);
-  for (char &c : shown)
-    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
+  std::replace_if(shown.begin(), shown.end(), is_control, '?');
   return shown;
+}
+
+// The same for a whole message: the message itself when it needs nothing
+// replaced, as most do, else its copy made in `copy`.
+const char *printable(const std::string &text, std::string &copy) {
+  if (std::none_of(text.begin(), text.end(), is_control)) return text.c_str();
+  copy = printable(std::string_view(text));
+  return copy.c_str();
 }
 
 // The source line, cut to a window around the column when it is long, and
@@ -59,21 +68,22 @@ void print_source(std::FILE *out, long long number, std::string_view line, long 
 }
 
 void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &style, std::FILE *out) {
+  std::string copy;
   const char *bold = style.colour ? kBold : "";
   const char *reset = style.colour ? kReset : "";
   const char *sev = style.colour ? colour_of(d.severity) : "";
   if (d.begin < 0) {
     std::fprintf(out, "%s%s:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), reset, sev, severity_name(d.severity),
-                 reset, printable(d.message).c_str(), d.code);
+                 reset, printable(d.message, copy), d.code);
   } else {
     const SourceText::Place at = file.text.place(d.begin);
     std::fprintf(out, "%s%s:%lld:%lld:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), at.line, at.column, reset, sev,
-                 severity_name(d.severity), reset, printable(d.message).c_str(), d.code);
+                 severity_name(d.severity), reset, printable(d.message, copy), d.code);
     if (style.source_lines)
       print_source(out, at.line, file.text.line_text(at.line), at.column, end_column(file.text, d),
                    style.colour ? kGreen : "", reset);
   }
-  if (!d.hint.empty()) std::fprintf(out, "    hint: %s\n", printable(d.hint).c_str());
+  if (!d.hint.empty()) std::fprintf(out, "    hint: %s\n", printable(d.hint, copy));
 }
 
 }  // namespace

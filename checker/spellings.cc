@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "checker/edit_distance.h"
@@ -93,6 +94,11 @@ int keyword_token(std::string_view word) {
 }
 
 std::string nearest_spelling(std::string_view word, const std::vector<int> &tokens) {
+  // The keywords among the tokens, a bit each, for a look-up per spelling.
+  static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
+  std::uint64_t wanted = 0;
+  for (const int t : tokens)
+    if (t >= NPHOTONS && t <= MIRROR) wanted |= std::uint64_t{1} << (t - NPHOTONS);
   // Short words are near everything: one edit for up to four letters, two
   // beyond.
   const std::size_t allowed = word.size() <= 4 ? 1 : 2;
@@ -105,7 +111,7 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
     const std::size_t length = std::char_traits<char>::length(s.word);
     const std::size_t limit = best - 1;
     if ((length > word.size() ? length - word.size() : word.size() - length) > limit) continue;
-    if (std::find(tokens.begin(), tokens.end(), s.token) == tokens.end()) continue;
+    if (((wanted >> (s.token - NPHOTONS)) & 1) == 0) continue;
     const std::size_t d = edit_distance_within(word, s.word, limit);
     if (d > limit) continue;
     // A word that shares no letter in place is no misspelling of it.

@@ -40,11 +40,39 @@ constexpr std::initializer_list<int> kProbeProperties = {POS, DIR, RADIUS, NA};
 constexpr std::initializer_list<int> kFlagNames = {GEN_TWOPT,       SOURCE_MOVE,  DETECTOR_MOVE, EXITING_MOVE,
                                                    EXACT_EXIT_TIME, MATLAB_ORDER, MIRROR};
 
-std::string names(std::initializer_list<int> tokens) {
-  std::string s;
-  for (int t : tokens) s += (s.empty() ? "" : ", ") + quoted(keyword_name(t));
-  return s;
+void append_names(std::string &to, std::initializer_list<int> tokens) {
+  const char *separator = "";
+  for (int t : tokens) {
+    to += separator;
+    to += '`';
+    to += keyword_name(t);
+    to += '`';
+    separator = ", ";
+  }
 }
+
+// Words joined as a sentence lists them: "a, b or c". Written straight into
+// one string; the last separator becomes " or " once the last is known.
+class WordList {
+ public:
+  // Begins the next part: it is appended to the string given back.
+  std::string &next() {
+    if (!words_.empty()) {
+      last_separator_ = words_.size();
+      words_ += ", ";
+    }
+    return words_;
+  }
+  void add(std::string_view part) { next() += part; }
+  std::string finish() {
+    if (last_separator_ != std::string::npos) words_.replace(last_separator_, 2, " or ");
+    return std::move(words_);
+  }
+
+ private:
+  std::string words_;
+  std::size_t last_separator_ = std::string::npos;
+};
 
 // A keyword of the line and its spelling there, as the messages name it:
 // `img_x`, not `image_x`.
@@ -103,47 +131,50 @@ bool whole_number(const std::string &text, long long &value) {
 
 std::string expected_in_words(const std::vector<int> &expected) {
   std::vector<int> rest = expected;
-  std::vector<std::string> parts;
+  WordList words;
+  const auto group = [&words](const char *what, std::initializer_list<int> tokens) {
+    std::string &to = words.next();
+    to += what;
+    to += " (";
+    append_names(to, tokens);
+    to += ')';
+  };
   if (has_all(rest, {'}'})) {
-    parts.push_back("`}`");
+    words.add("`}`");
     erase(rest, {'}'});
   }
   if (has_all(rest, kTissueProperties)) {
-    parts.push_back("a tissue property (" + names(kTissueProperties) + ")");
+    group("a tissue property", kTissueProperties);
     erase(rest, kTissueProperties);
   }
   if (has_all(rest, kProbeProperties)) {
-    parts.push_back("a probe property (" + names(kProbeProperties) + ")");
+    group("a probe property", kProbeProperties);
     erase(rest, kProbeProperties);
   }
   if (has_all(rest, kFlagNames)) {
-    parts.push_back("a flag name (" + names(kFlagNames) + ")");
+    group("a flag name", kFlagNames);
     // `set_flag set_flag mirror 1` parses too, but is no advice.
     erase(rest, kFlagNames);
     erase(rest, {SET_FLAG});
   }
   if (has_all(rest, kStatementKeywords)) {
-    parts.push_back("a new statement");
+    words.add("a new statement");
     erase(rest, kStatementKeywords);
   }
   if (has_all(rest, {FLOAT, INTEGER})) {
-    parts.push_back("a number");
+    words.add("a number");
     erase(rest, {FLOAT, INTEGER});
   }
   for (int t : rest) {
-    if (t == 0) parts.push_back("the end of the file");
-    else if (t == INTEGER) parts.push_back("an integer");
-    else if (t == FLOAT) parts.push_back("a number");
-    else if (t == STRING) parts.push_back("a file name");
-    else if (const char *k = keyword_name(t)) parts.push_back(quoted(k));
-    else if (t < 256) parts.push_back(quoted(std::string(1, static_cast<char>(t))));
+    if (t == 0) words.add("the end of the file");
+    else if (t == INTEGER) words.add("an integer");
+    else if (t == FLOAT) words.add("a number");
+    else if (t == STRING) words.add("a file name");
+    else if (const char *k = keyword_name(t)) words.next().append("`").append(k).append("`");
+    else if (t < 256) words.next().append("`").append(1, static_cast<char>(t)).append("`");
   }
-  std::string words;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) words += i + 1 == parts.size() ? " or " : ", ";
-    words += parts[i];
-  }
-  return words.empty() ? "nothing more" : words;
+  std::string text = words.finish();
+  return text.empty() ? "nothing more" : text;
 }
 
 Code syntax_error_code(const SyntaxError &e) {
@@ -156,24 +187,22 @@ Code syntax_error_code(const SyntaxError &e) {
 }
 
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
-  const Written written = statement_keyword(e.line_before);
-  const int keyword = written.token;
-  const Written before = previous_keyword(e.line_before);
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
-  const std::string after = before.token != 0 ? " after " + quoted(before.text) : "";
   const Code code = syntax_error_code(e);
-  const std::string expected = expected_in_words(e.expected);
-  SyntaxReport r{code, "expected " + expected + after + ", found " + found, ""};
+  SyntaxReport r{code, {}, {}};
 
-  if (code == Code::float_for_integer) {
-    long long value = 0;
-    r.message = (keyword != 0 ? quoted(written.text) : std::string("this value")) +
-                " takes an integer, and " + found + " is a real number";
-    r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
-                                               : "write a whole number of digits, without a point or exponent";
-    return r;
-  }
-  if (code == Code::unit_after_number) {
+  if (code == Code::float_for_integer || code == Code::unit_after_number) {
+    // Said of the statement's keyword; the words of what was expected are not needed.
+    const Written written = statement_keyword(e.line_before);
+    const int keyword = written.token;
+    if (code == Code::float_for_integer) {
+      long long value = 0;
+      r.message = (keyword != 0 ? quoted(written.text) : std::string("this value")) +
+                  " takes an integer, and " + found + " is a real number";
+      r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
+                                                 : "write a whole number of digits, without a point or exponent";
+      return r;
+    }
     NumberWithUnit n;
     split_unit(e.found_text, n);
     r.message = "units are not part of the language: " + found + " is the number `" + n.number +
@@ -181,6 +210,10 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
     r.hint = unit_hint(keyword, n);
     return r;
   }
+  // What was expected, and after which keyword.
+  std::string expected = expected_in_words(e.expected);
+  const Written before = previous_keyword(e.line_before);
+  if (before.token != 0) expected.append(" after `").append(before.text).append("`");
   // A keyword of another place: a property outside its block, a flag
   // without set_flag.
   if (has(e.expected, TISSUE)) {
@@ -194,8 +227,10 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
   }
   if (code == Code::unknown_word) {
     const std::string near = nearest_spelling(e.found_text, e.expected);
-    r.message = found + " is no keyword here; expected " + expected + after;
+    r.message.append(found).append(" is no keyword here; expected ").append(expected);
     if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
+  } else {
+    r.message.append("expected ").append(expected).append(", found ").append(found);
   }
   return r;
 }

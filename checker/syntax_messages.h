@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/codes.h"
@@ -12,7 +13,7 @@ struct SyntaxError {
   int found_token;           // token code, 0: end of input
   std::string found_text;    // yytext at the error
   std::vector<int> expected; // token codes the parser could have taken
-  std::string line_before;   // the text of the error's line before the token
+  std::string_view line_before;  // the text of the error's line before the token (in the file's text)
 };
 
 struct SyntaxReport {

@@ -39,23 +39,21 @@ class Reader {
   bool string(std::string &out) {
     out.clear();
     if (!take('"')) return false;
-    while (at_ < text_.size()) {
+    for (;;) {
+      // Plain ASCII, most of any text, is copied a run at a time.
+      std::size_t end = at_;
+      while (end < text_.size() && plain(text_[end])) ++end;
+      out.append(text_, at_, end - at_);
+      at_ = end;
+      if (at_ == text_.size()) return false;
       const unsigned char c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
         ++at_;
         return true;
       }
       if (c < 0x20) return false;
-      if (c == '\\') {
-        if (!escape(out)) return false;
-      } else if (c < 0x80) {
-        out += static_cast<char>(c);
-        ++at_;
-      } else if (!utf8_sequence(out)) {
-        return false;
-      }
+      if (c == '\\' ? !escape(out) : !utf8_sequence(out)) return false;
     }
-    return false;
   }
 
   // A number in JSON's grammar. `integer`: it has neither fraction nor
@@ -88,6 +86,11 @@ class Reader {
   }
 
  private:
+  // Stands for itself inside a string.
+  static bool plain(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+  }
   void blanks() {
     while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n'))
       ++at_;
@@ -201,15 +204,26 @@ constexpr const char *kKeys[] = {"file", "line", "column", "end_column", "severi
                                  "left_out"};
 constexpr unsigned kRequired = (1u << left_out) - 1;
 
+// Compared byte by byte here: the library's comparisons are traced by the
+// fuzzer, which learns nothing from the harness's own.
+bool same_text(const std::string &a, const char *b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i)
+    if (b[i] == '\0' || a[i] != b[i]) return false;
+  return b[i] == '\0';
+}
+
 int key_of(const std::string &name) {
   for (std::size_t k = 0; k < std::size(kKeys); ++k)
-    if (name == kKeys[k]) return static_cast<int>(k);
+    if (same_text(name, kKeys[k])) return static_cast<int>(k);
   return -1;
 }
 
-// The kind a code names; nullptr for none (a code holds no NUL).
+// The kind a code names; nullptr for none.
 const CodeInfo *code_named(const std::string &name) {
-  return name.find('\0') == std::string::npos ? find_code(name.c_str()) : nullptr;
+  for (const CodeInfo &info : kCodes)
+    if (same_text(name, info.name)) return &info;
+  return nullptr;
 }
 
 }  // namespace
@@ -268,13 +282,13 @@ std::string DiagnosticLine::error(std::string_view text, std::string_view file_n
       }
       default:
         if (!r.string(value_)) return fail("a value that is no string");
-        if (k == file && value_ != file_name) return fail("another file's name");
+        if (k == file && std::string_view(value_) != file_name) return fail("another file's name");
         if (k == message && value_.empty()) return fail("an empty message");
         if (k == code && (kind = code_named(value_)) == nullptr) return fail("an unknown code");
         if (k == severity) {
-          if (value_ == "error") shown = Severity::error;
-          else if (value_ == "warning") shown = Severity::warning;
-          else if (value_ == "note") shown = Severity::note;
+          if (same_text(value_, "error")) shown = Severity::error;
+          else if (same_text(value_, "warning")) shown = Severity::warning;
+          else if (same_text(value_, "note")) shown = Severity::note;
           else return fail("an unknown severity");
         }
     }

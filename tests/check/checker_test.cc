@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -118,17 +119,36 @@ TEST(Spellings, NearestAmongTheExpected) {
   EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
 }
 
-// The bounded search answers as the full one, capped: every pair of words of
-// up to four letters over three (one of them in capitals) and every limit.
+// The distance by its definition, over the whole table.
+static std::size_t reference_distance(const std::string &a, const std::string &b) {
+  const auto same = [](char x, char y) { return std::tolower(x) == std::tolower(y); };
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+      if (i == 0 || j == 0) {
+        d[i][j] = i + j;
+        continue;
+      }
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The bounded search answers as the definition, capped: every pair of words
+// of up to five letters over three (one of them in capitals) and every limit.
 TEST(Spellings, BoundedDistanceIsTheDistanceCapped) {
   std::vector<std::string> words = {""};
-  for (std::size_t from = 0; words[from].size() < 4; ++from)
+  for (std::size_t from = 0; words[from].size() < 5; ++from)
     for (char c : {'a', 'b', 'B'}) words.push_back(words[from] + c);
   for (const std::string &a : words)
-    for (const std::string &b : words)
+    for (const std::string &b : words) {
+      const std::size_t d = reference_distance(a, b);
+      ASSERT_EQ(edit_distance(a, b), d) << a << " " << b;
       for (std::size_t limit = 0; limit <= 4; ++limit)
-        ASSERT_EQ(edit_distance_within(a, b, limit), std::min(edit_distance(a, b), limit + 1))
-            << a << " " << b << " " << limit;
+        ASSERT_EQ(edit_distance_within(a, b, limit), std::min(d, limit + 1)) << a << " " << b << " " << limit;
+    }
   const std::string long_word(300, 'x');
   EXPECT_EQ(edit_distance_within(long_word, long_word + "yy", 2), 2u);
   EXPECT_EQ(edit_distance_within(long_word, "mirror", 2), 3u);
