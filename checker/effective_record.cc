@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "checker/json_text.h"
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -223,25 +225,34 @@ bool flat(const json &v) {
 }
 
 // A value on one line: its compact form with a blank after each colon and
-// comma that stand between members, not inside a string.
+// comma between members, written member by member into `out` (no text of
+// its own made for it).
 void write_flat(std::string &out, const json &v) {
-  const std::string compact = v.dump(-1, ' ', false, json::error_handler_t::replace);
-  bool in_string = false;
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < compact.size(); ++i) {
-    const char c = compact[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == ':' || c == ',') {
-      out.append(compact, copied, i + 1 - copied);
-      out += ' ';
-      copied = i + 1;
+  if (v.is_object()) {
+    out += '{';
+    const char *separator = "";
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      out += separator;
+      append_json_string(out, it.key());
+      out += ": ";
+      write_flat(out, *it);
+      separator = ", ";
     }
+    out += '}';
+  } else if (v.is_array()) {
+    out += '[';
+    const char *separator = "";
+    for (const json &item : v) {
+      out += separator;
+      write_flat(out, item);
+      separator = ", ";
+    }
+    out += ']';
+  } else if (v.is_string()) {
+    append_json_string(out, v.get_ref<const std::string &>());
+  } else {
+    out += v.dump();
   }
-  out.append(compact, copied, compact.npos);
 }
 
 // Objects and arrays that hold others are spread over lines, one member
@@ -257,7 +268,7 @@ void write(std::string &out, const json &v, int depth) {
   for (auto it = v.begin(); it != v.end(); ++it) {
     out += sep + indent;
     if (v.is_object()) {
-      write_flat(out, it.key());
+      append_json_string(out, it.key());
       out += ": ";
     }
     write(out, *it, depth + 1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "checker/json_text.h"
 #include "checker/render.h"
 #include "checker/summary.h"
 
@@ -13,10 +14,6 @@ using Json = nlohmann::ordered_json;
 
 // Text from the file need not be UTF-8: what is not is replaced.
 std::string dumped(const Json &value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-// Printable ASCII is written as it is, the quote and the backslash after a
-// backslash, as the library writes them: most texts need nothing more.
-bool printable(char c) { return c >= ' ' && c <= '~'; }
 
 // A line is written key by key, in the order of the schema, as the JSON
 // library writes an object: no object is built for each diagnostic, and the
@@ -32,25 +29,7 @@ class Line {
   }
   void string(const char *name, std::string_view value) {
     key(name);
-    if (std::all_of(value.begin(), value.end(), printable)) {
-      text_ += '"';
-      // The runs between quotes and backslashes are copied whole.
-      std::size_t from = 0;
-      for (std::size_t quote = value.find('"'), backslash = value.find('\\');;) {
-        const std::size_t at = std::min(quote, backslash);
-        if (at == value.npos) break;
-        text_.append(value, from, at - from);
-        text_ += '\\';
-        text_ += value[at];
-        from = at + 1;
-        if (at == quote) quote = value.find('"', from);
-        else backslash = value.find('\\', from);
-      }
-      text_.append(value, from);
-      text_ += '"';
-    } else {
-      text_ += dumped(Json(value));
-    }
+    append_json_string(text_, value);
   }
   void number(const char *name, long long value) {
     key(name);
