@@ -6,7 +6,8 @@
 
 namespace {
 
-bool printable(char c) { return c >= ' ' && c <= '~'; }
+// A closure rather than a function, so that the scans below call no function per byte.
+constexpr auto printable = [](char c) { return c >= ' ' && c <= '~'; };
 
 }  // namespace
 

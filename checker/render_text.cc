@@ -22,10 +22,12 @@ constexpr const char *kReset = "\033[0m";
 // Around this many bytes of a long line are shown on each side of the column.
 constexpr long long kShownAround = 80;
 
+// A closure rather than a function, so that the scans below call no function per byte.
+constexpr auto is_control = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; };
+
 // Text of the file as it may reach a terminal: control characters (an
 // escape sequence could recolour or retitle the terminal) become '?'; one
 // byte for one, so that columns keep their place.
-bool is_control(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
 
 std::string printable(std::string_view text) {
   std::string shown(text);
