@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,28 +30,27 @@ constexpr auto is_control = [](char c) { return (static_cast<unsigned char>(c) <
 // Text of the file as it may reach a terminal: control characters (an
 // escape sequence could recolour or retitle the terminal) become '?'; one
 // byte for one, so that columns keep their place.
-
-std::string printable(std::string_view text) {
-  std::string shown(text);
-  std::replace_if(shown.begin(), shown.end(), is_control, '?');
-  return shown;
+void append_printable(std::string &out, std::string_view text) {
+  const std::size_t from = out.size();
+  out.append(text);
+  std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), is_control, '?');
 }
 
-// The same for a whole message: the message itself when it needs nothing
-// replaced, as most do, else its copy made in `copy`.
-const char *printable(const std::string &text, std::string &copy) {
-  if (std::none_of(text.begin(), text.end(), is_control)) return text.c_str();
-  copy = printable(std::string_view(text));
-  return copy.c_str();
+// As printf's "%*lld" writes it.
+void append_number(std::string &out, long long number, std::size_t width = 0) {
+  char digits[24];
+  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
 }
 
 // The source line, cut to a window around the column when it is long, and
 // the caret line under it: tabs kept so that the caret stands under the
 // column.
-void print_source(std::FILE *out, long long number, std::string_view line, long long column, long long end_column,
+void print_source(std::string &out, long long number, std::string_view line, long long column, long long end_column,
                   const char *green, const char *reset) {
   long long from = 0;
-  std::string before, after;
+  std::string_view before, after;
   if (column - 1 > kShownAround) {
     from = column - 1 - kShownAround;
     before = "...";
@@ -59,38 +60,54 @@ void print_source(std::FILE *out, long long number, std::string_view line, long 
     shown = shown.substr(0, static_cast<std::size_t>(2 * kShownAround + (end_column - column)));
     after = "...";
   }
-  std::string marks(before.size(), ' ');
+  append_number(out, number, 6);
+  out.append(" | ").append(before);
+  append_printable(out, shown);
+  out.append(after).append("\n       | ").append(green);
+  out.append(before.size(), ' ');
   for (long long i = from; i + 1 < column && i < static_cast<long long>(line.size()); ++i)
-    marks += line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
-  marks += '^';
+    out += line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
+  out += '^';
   const long long last = std::min(end_column, from + static_cast<long long>(shown.size()) + 1);
-  for (long long c = column + 1; c < last; ++c) marks += '~';
-  std::fprintf(out, "%6lld | %s%s%s\n", number, before.c_str(), printable(shown).c_str(), after.c_str());
-  std::fprintf(out, "       | %s%s%s\n", green, marks.c_str(), reset);
+  for (long long c = column + 1; c < last; ++c) out += '~';
+  out.append(reset).append("\n");
 }
 
-void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &style, std::FILE *out) {
-  std::string copy;
+// One diagnostic's lines, made in `out` and written at once.
+void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &style, std::string &out,
+               std::FILE *to) {
   const char *bold = style.colour ? kBold : "";
   const char *reset = style.colour ? kReset : "";
   const char *sev = style.colour ? colour_of(d.severity) : "";
-  if (d.begin < 0) {
-    std::fprintf(out, "%s%s:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), reset, sev, severity_name(d.severity),
-                 reset, printable(d.message, copy), d.code);
-  } else {
-    const SourceText::Place at = file.text.place(d.begin);
-    std::fprintf(out, "%s%s:%lld:%lld:%s %s%s:%s %s [%s]\n", bold, file.name.c_str(), at.line, at.column, reset, sev,
-                 severity_name(d.severity), reset, printable(d.message, copy), d.code);
-    if (style.source_lines)
-      print_source(out, at.line, file.text.line_text(at.line), at.column, end_column(file.text, d),
-                   style.colour ? kGreen : "", reset);
+  out.clear();
+  out.append(bold).append(file.name);
+  SourceText::Place at{0, 0};
+  if (d.begin >= 0) {
+    at = file.text.place(d.begin);
+    out += ':';
+    append_number(out, at.line);
+    out += ':';
+    append_number(out, at.column);
   }
-  if (!d.hint.empty()) std::fprintf(out, "    hint: %s\n", printable(d.hint, copy));
+  out.append(":").append(reset).append(" ").append(sev).append(severity_name(d.severity)).append(":").append(reset);
+  out += ' ';
+  append_printable(out, d.message);
+  out.append(" [").append(d.code).append("]\n");
+  if (d.begin >= 0 && style.source_lines)
+    print_source(out, at.line, file.text.line_text(at.line), at.column, end_column(file.text, d),
+                 style.colour ? kGreen : "", reset);
+  if (!d.hint.empty()) {
+    out += "    hint: ";
+    append_printable(out, d.hint);
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), to);
 }
 
 }  // namespace
 
 void render_text(const CheckedFile &file, const TextStyle &style, std::FILE *out) {
-  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, style, out);
-  if (file.diagnostics.left_out() > 0) print_one(file, left_out_note(file.diagnostics), style, out);
+  std::string buffer;
+  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, style, buffer, out);
+  if (file.diagnostics.left_out() > 0) print_one(file, left_out_note(file.diagnostics), style, buffer, out);
 }

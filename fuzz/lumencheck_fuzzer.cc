@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -141,9 +142,30 @@ std::string rendered(const CheckedFile &file, uint8_t mode) {
   return result;
 }
 
+// Outputs already checked and found sound. Each check is a function of the
+// output's bytes alone (and of the texts it points into, made part of the
+// key), and one input mostly differs from the one before in one file: the
+// others' outputs come again, byte for byte, and need no second check.
+// Bounded; forgotten all at once when full.
+class Checked {
+ public:
+  bool has(const std::string &key) const { return keys_.count(key) != 0; }
+  void add(std::string key) {
+    if (keys_.size() >= kRoom) keys_.clear();
+    keys_.insert(std::move(key));
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 64;
+  std::unordered_set<std::string> keys_;
+};
+
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json.
 void check_diagnostic_lines(const std::string &lines, const std::string &name) {
   static DiagnosticLine reader;
+  static Checked sound;
+  std::string key = name + '\n' + lines;
+  if (sound.has(key)) return;
   std::size_t start = 0;
   while (start < lines.size()) {
     const std::size_t end = lines.find('\n', start);
@@ -153,26 +175,34 @@ void check_diagnostic_lines(const std::string &lines, const std::string &name) {
     require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
     start = end + 1;
   }
+  sound.add(std::move(key));
 }
 
-// The byte at a line and column of the text, counted from 1.
-int byte_at(const std::string &text, long long line, long long column) {
-  std::size_t at = 0;
-  for (long long l = 1; l < line; ++l) {
-    at = text.find('\n', at);
-    if (at == text.npos) return -1;
-    ++at;
+// The lines of a text, for the byte at a line and column.
+class Lines {
+ public:
+  explicit Lines(const std::string &text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t at = 0; (at = text.find('\n', at)) != text.npos;) starts_.push_back(++at);
   }
-  at += static_cast<std::size_t>(column - 1);
-  return at < text.size() ? static_cast<unsigned char>(text[at]) : -1;
-}
+  // Counted from 1; -1 for none.
+  int byte_at(long long line, long long column) const {
+    if (line < 1 || line > static_cast<long long>(starts_.size())) return -1;
+    const std::size_t at = starts_[static_cast<std::size_t>(line - 1)] + static_cast<std::size_t>(column - 1);
+    return at < text_.size() ? static_cast<unsigned char>(text_[at]) : -1;
+  }
+
+ private:
+  const std::string &text_;
+  std::vector<std::size_t> starts_;
+};
 
 // Every value set by a statement points at the statement's first word;
 // every entry at the closing brace that registered it.
-void check_origins(const json &v, const std::string &text, bool entry) {
+void check_origins(const json &v, const Lines &text, bool entry) {
   if (v.is_object()) {
     if (v.value("from", "") == "file") {
-      const int b = byte_at(text, v["line"].get<long long>(), v["column"].get<long long>());
+      const int b = text.byte_at(v["line"].get<long long>(), v["column"].get<long long>());
       require(entry ? b == '}' : (b >= 0 && std::isalpha(b)), "an origin that is not a statement:",
               [&] { return v.dump(); });
     }
@@ -182,6 +212,29 @@ void check_origins(const json &v, const std::string &text, bool entry) {
   } else if (v.is_array()) {
     for (const json &item : v) check_origins(item, text, entry);
   }
+}
+
+// The effective records of a run: one document for each file that converts
+// (an array of them for several files), each of its schema's shape, each
+// origin at a statement of the file's text.
+void check_effective(const std::string &output, const std::vector<std::string> &texts, bool several) {
+  static Checked sound;
+  // Each part after its length: no two runs have the same key.
+  std::string key;
+  const auto add = [&key](const std::string &part) { key.append(std::to_string(part.size())).append(1, '\n').append(part); };
+  add(output);
+  for (const std::string &text : texts) add(text);
+  if (sound.has(key)) return;
+  const json out = json::parse(output, nullptr, false);
+  require(several ? out.is_array() && out.size() == texts.size() : texts.size() == 1,
+          "one document for each file that converts");
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const json &document = several ? out[k] : out;
+    const std::string error = effective_shape_error(document);
+    require(error.empty(), "effective record:", [&] { return error; });
+    check_origins(document["record"], Lines(texts[k]), false);
+  }
+  sound.add(std::move(key));
 }
 
 SimConfig record;
@@ -218,16 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (file.converts) texts.push_back(file.text.text());
   }
 
-  const json out = json::parse(effective.output(names.size() > 1), nullptr, false);
-  if (names.size() == 1 && texts.empty()) return 0;
-  const bool several = names.size() > 1;
-  require(several ? out.is_array() && out.size() == texts.size() : texts.size() == 1,
-          "one document for each file that converts");
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    const json &document = several ? out[k] : out;
-    const std::string error = effective_shape_error(document);
-    require(error.empty(), "effective record:", [&] { return error; });
-    check_origins(document["record"], texts[k], false);
+  const std::string output = effective.output(names.size() > 1);
+  if (names.size() == 1 && texts.empty()) {
+    require(output.empty(), "a document for a file that does not convert");
+    return 0;
   }
+  check_effective(output, texts, names.size() > 1);
   return 0;
 }
