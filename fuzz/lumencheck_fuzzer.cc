@@ -3,7 +3,8 @@
 // error exactly when the converter's reading of it fails (up to the first
 // that fails, where lumenprep stops); every JSON line of diagnostics and
 // every effective record has the shape its schema gives; a file that
-// converts is the converter's record, and each origin points at a statement.
+// converts is the converter's record, and each origin points at a statement;
+// one file that does not convert gives no record.
 //
 // Input: one byte of mode (bit 0: JSON form; bits 1, 2: source lines and
 // colour in the text form), then the files, separated by kSeparator.
