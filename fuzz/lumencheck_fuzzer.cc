@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -147,18 +147,32 @@ std::string rendered(const CheckedFile &file, uint8_t mode) {
 // output's bytes alone (and of the texts it points into, made part of the
 // key), and one input mostly differs from the one before in one file: the
 // others' outputs come again, byte for byte, and need no second check.
-// Bounded; forgotten all at once when full.
+// A ring of the last few, each slot keeping its storage: once the slots have
+// grown, a run allocates nothing that outlives it (more allocations than
+// frees in a run makes the fuzzer run the input again to look for a leak).
 class Checked {
  public:
-  bool has(const std::string &key) const { return keys_.count(key) != 0; }
-  void add(std::string key) {
-    if (keys_.size() >= kRoom) keys_.clear();
-    keys_.insert(std::move(key));
+  bool has(const std::string &key) const {
+    const std::size_t hash = std::hash<std::string>{}(key);
+    for (const Slot &slot : slots_)
+      if (slot.hash == hash && slot.key == key) return true;
+    return false;
+  }
+  void add(const std::string &key) {
+    Slot &slot = slots_[next_];
+    next_ = (next_ + 1) % kRoom;
+    slot.key.assign(key);
+    slot.hash = std::hash<std::string>{}(key);
   }
 
  private:
-  static constexpr std::size_t kRoom = 64;
-  std::unordered_set<std::string> keys_;
+  static constexpr std::size_t kRoom = 16;
+  struct Slot {
+    std::string key;
+    std::size_t hash = 0;
+  };
+  Slot slots_[kRoom];
+  std::size_t next_ = 0;
 };
 
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json.
@@ -176,7 +190,7 @@ void check_diagnostic_lines(const std::string &lines, const std::string &name) {
     require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
     start = end + 1;
   }
-  sound.add(std::move(key));
+  sound.add(key);
 }
 
 // The lines of a text, for the byte at a line and column.
@@ -235,7 +249,7 @@ void check_effective(const std::string &output, const std::vector<std::string> &
     require(error.empty(), "effective record:", [&] { return error; });
     check_origins(document["record"], Lines(texts[k]), false);
   }
-  sound.add(std::move(key));
+  sound.add(key);
 }
 
 SimConfig record;
