@@ -302,7 +302,13 @@ template <bool kLeaf>
       cp += how.shift;
     }
     s = kFresh;
+    // Terminated before the action is known, so that a keyword or a bracket
+    // returns after one test, on a path that joins no other.
+    terminate(bp, cp);
+    if (how.action == ACT_TOKEN) return how.token;
     if (drops(how)) [[unlikely]] {
+      // Dropped text is no token: the byte after it goes back.
+      *cp = yy_hold_char;
       // yylex's copy drops no text here: the skip rules begin with a
       // separator dropped above, but the comment, which goes on in scan_on.
       if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: see above
@@ -311,9 +317,6 @@ template <bool kLeaf>
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
     }
-    // A keyword or a bracket returns at once, so that its path joins no other.
-    terminate(bp, cp);
-    if (how.action == ACT_TOKEN) return how.token;
     const int token = act_on_value(bp, how);
     if (token != kNoToken) return token;
     // A quote opened or closed, or a character reported: on from the
