@@ -203,6 +203,44 @@ TEST(ParsegenTest, DirectDriverBranchesOnlyOnTheStatesTheStacksHold) {
   EXPECT_THROW(emit_direct_driver(unbounded), TableError);
 }
 
+// A state that reduces by another production than its default one on some
+// lookaheads has a case of its own for them, and what follows the
+// reduction keeps that lookahead: after `a y`, X -> y on c, Y -> y else.
+TEST(ParsegenTest, DirectDriverReducesByLookaheadAndKeepsIt) {
+  const Built b = build(make_grammar({"a", "c", "d", "e", "y"}, {{"S", {"a", "X", "c"}},
+                                                                 {"S", {"a", "Y", "d"}},
+                                                                 {"S", {"a", "Y", "e"}},
+                                                                 {"X", {"y"}},
+                                                                 {"Y", {"y"}}}));
+  const EmitInput in{b.augmented, b.automaton, b.tables, {0, 'a', 'c', 'd', 'e', 'y'}, -1, max_stack_depth(b.automaton),
+                     "a test"};
+  const std::string text = emit_direct_driver(in);
+  const size_t by_x = text.find("    case 99:  // c\n      {\n        {  // X -> y\n");
+  ASSERT_NE(by_x, std::string::npos) << text;
+  const int after_a = b.automaton.states[0].transitions.at(1);
+  const auto x = std::find(b.augmented.nonterminals.begin(), b.augmented.nonterminals.end(), "X");
+  const int after_a_x =
+      b.automaton.states[after_a].transitions.at(b.augmented.nonterminal(static_cast<int>(x - b.augmented.nonterminals.begin())));
+  const size_t jump = text.find("goto ", by_x);
+  EXPECT_EQ(text.substr(jump, text.find(';', jump) - jump), "goto ahead_" + std::to_string(after_a_x)) << text;
+  EXPECT_NE(text.find("    default:\n      {  // Y -> y\n"), std::string::npos) << text;
+}
+
+// However long a chain of reductions without reading is, it is written in
+// line: here 70 unit productions reduced one after another after x.
+TEST(ParsegenTest, DirectDriverWritesLongChainsOfReductions) {
+  constexpr int kChain = 70;
+  Rules rules = {{"S", {"N1"}}};
+  for (int i = 1; i < kChain; ++i) rules.push_back({"N" + std::to_string(i), {"N" + std::to_string(i + 1)}});
+  rules.push_back({"N" + std::to_string(kChain), {"x"}});
+  const Built b = build(make_grammar({"x"}, rules));
+  const EmitInput in{b.augmented, b.automaton, b.tables, {0, 'x'}, -1, max_stack_depth(b.automaton), "a test"};
+  std::string text;
+  ASSERT_NO_THROW(text = emit_direct_driver(in));
+  for (const std::string &item : {std::string("N70 -> x"), std::string("N1 -> N2"), std::string("S -> N1")})
+    EXPECT_NE(text.find("{  // " + item + "\n"), std::string::npos) << item;
+}
+
 TEST(ParsegenTest, MalformedGrammarsAreRefused) {
   EXPECT_EQ(check_grammar(kSums), std::vector<std::string>{});
   Grammar g = make_grammar({"x"}, {{"S", {"x"}}, {"U", {"x"}}, {"N", {"N", "x"}}});
