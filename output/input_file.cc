@@ -42,7 +42,9 @@ constexpr size_t kNumbersRoom = kMaxFields * (kFixedRoom + 1) + 1;
 constexpr size_t kLineRoom = (kNumbersRoom > SEG_FILE_SIZE ? kNumbersRoom : SEG_FILE_SIZE) + 1;
 static_assert(kFixedRoom >= kIntegerRoom && kFixedRoom >= kExponentRoom);
 // The lines are gathered and handed to the stream in blocks of this size
-// at most: a small record takes one write of the stream.
+// at most: a small record takes one write of the stream. A block is handed
+// over when the next line might not fit, so with room for two lines each
+// block handed over for room is more than half full.
 constexpr size_t kGatherRoom = 8192;
 static_assert(kGatherRoom >= 2 * kLineRoom);
 

@@ -19,7 +19,9 @@ namespace parsegen {
 // a state that reduces without reading is coded in line where it is entered,
 // so that its production, what it pops and the state it uncovers are
 // constants wherever the stacks that reach it allow.  Throws TableError when
-// the stack is unbounded or the tables leave a state without any action.
+// the stack has no bound or outgrows it, a reduction finds no goto, the end
+// of input would be shifted, or reductions without reading would go round
+// for ever.
 std::string emit_direct_driver(const EmitInput &in);
 
 }  // namespace parsegen
