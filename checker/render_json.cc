@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -33,7 +33,8 @@ class Line {
   }
   void number(const char *name, long long value) {
     key(name);
-    text_ += std::to_string(value);
+    char digits[24];
+    text_.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
   }
   void null(const char *name) {
     key(name);

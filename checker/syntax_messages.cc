@@ -23,13 +23,17 @@ void erase(std::vector<int> &set, std::initializer_list<int> tokens) {
   for (int t : tokens) set.erase(std::remove(set.begin(), set.end(), t), set.end());
 }
 
-std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
+std::string quoted(std::string_view text) {
+  std::string q;
+  q.reserve(text.size() + 2);
+  return q.append(1, '`').append(text).append(1, '`');
+}
 
 // The text found, cut when long: a quoted body may run to the line's end.
 constexpr std::size_t kFoundShown = 40;
 std::string found_text(const std::string &text) {
   if (text.size() <= kFoundShown) return quoted(text);
-  return quoted(text.substr(0, kFoundShown)) + "...";
+  return quoted(std::string_view(text).substr(0, kFoundShown)) + "...";
 }
 
 constexpr std::initializer_list<int> kStatementKeywords = {
@@ -64,6 +68,10 @@ class WordList {
     return words_;
   }
   void add(std::string_view part) { next() += part; }
+  // Room for the usual lists, so that the string grows once.
+  static constexpr std::size_t kUsual = 160;
+  WordList() { words_.reserve(kUsual); }
+
   std::string finish() {
     if (last_separator_ != std::string::npos) words_.replace(last_separator_, 2, " or ");
     return std::move(words_);
@@ -225,6 +233,7 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
     else if (has(kFlagNames, e.found_token))
       r.hint = quoted(word) + " is a flag: write `set_flag " + word + " 1` (or 0)";
   }
+  r.message.reserve(found.size() + expected.size() + 32);
   if (code == Code::unknown_word) {
     const std::string near = nearest_spelling(e.found_text, e.expected);
     r.message.append(found).append(" is no keyword here; expected ").append(expected);
