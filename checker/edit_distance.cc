@@ -7,10 +7,6 @@
 
 namespace {
 
-bool same(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 // Words up to this length are held on the stack: every keyword fits.
 constexpr std::size_t kShortWord = 32;
 
@@ -43,23 +39,27 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   return edit_distance_within(a, b, std::max(a.size(), b.size()));
 }
 
-std::size_t edit_distance_within(std::string_view a_word, std::string_view b_word, std::size_t limit) {
+std::size_t edit_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
   // Each edit changes the length by one at most.
-  if ((a_word.size() > b_word.size() ? a_word.size() - b_word.size() : b_word.size() - a_word.size()) > limit)
-    return limit + 1;
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
+  const Lowered lower_a(a), lower_b(b);
+  return lower_case_distance_within(lower_a.text(), lower_b.text(), limit);
+}
+
+std::size_t lower_case_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
+  // Each edit changes the length by one at most.
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
   // A beginning and an end the words share take no edit: only what lies
   // between is compared, mostly a letter or two for a misspelling.
-  while (!a_word.empty() && !b_word.empty() && same(a_word.front(), b_word.front())) {
-    a_word.remove_prefix(1);
-    b_word.remove_prefix(1);
+  while (!a.empty() && !b.empty() && a.front() == b.front()) {
+    a.remove_prefix(1);
+    b.remove_prefix(1);
   }
-  while (!a_word.empty() && !b_word.empty() && same(a_word.back(), b_word.back())) {
-    a_word.remove_suffix(1);
-    b_word.remove_suffix(1);
+  while (!a.empty() && !b.empty() && a.back() == b.back()) {
+    a.remove_suffix(1);
+    b.remove_suffix(1);
   }
-  const std::size_t n = a_word.size(), m = b_word.size();
-  const Lowered lower_a(a_word), lower_b(b_word);
-  const std::string_view a = lower_a.text(), b = lower_b.text();
+  const std::size_t n = a.size(), m = b.size();
   // Anything beyond the limit counts as just beyond it.
   const std::size_t beyond = limit + 1;
   // Three rows: the one before the previous is needed for transpositions.

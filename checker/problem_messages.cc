@@ -1,7 +1,5 @@
 #include "checker/problem_messages.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "checker/productions.h"
@@ -42,18 +40,19 @@ std::string trimmed(const char *message) {
 }
 
 ProblemReport describe_stray_character(char c) {
-  char shown[16];
-  const unsigned char byte = static_cast<unsigned char>(c);
-  if (byte >= 0x20 && byte < 0x7f)
-    std::snprintf(shown, sizeof shown, "`%c`", c);
-  else
-    std::snprintf(shown, sizeof shown, "byte 0x%02x", byte);
-  // One string made for it: a file may bring thousands.
+  // One string made for it, with no printf: a file may bring thousands.
   static constexpr std::string_view kBefore = "stray character ";
   static constexpr std::string_view kAfter = " is not part of the language; it is dropped (\"Unrecognized token\")";
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const unsigned char byte = static_cast<unsigned char>(c);
   ProblemReport r{Code::stray_character, {}, "remove it"};
-  r.message.reserve(kBefore.size() + std::strlen(shown) + kAfter.size());
-  r.message.append(kBefore).append(shown).append(kAfter);
+  r.message.reserve(kBefore.size() + sizeof "byte 0x00" + kAfter.size());
+  r.message.append(kBefore);
+  if (byte >= 0x20 && byte < 0x7f)
+    r.message.append(1, '`').append(1, c).append(1, '`');
+  else
+    r.message.append("byte 0x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+  r.message.append(kAfter);
   return r;
 }
 

@@ -5,9 +5,13 @@
 
 void SourceText::index_lines() const {
   if (!line_starts_.empty()) return;
-  line_starts_.push_back(0);
   const char *data = text_.data();
   const char *end = data + text_.size();
+  // Counted first, so that the index is made at its size at once.
+  std::size_t lines = 1;
+  for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr; ++p) ++lines;
+  line_starts_.reserve(lines);
+  line_starts_.push_back(0);
   for (const char *p = data; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr;)
     line_starts_.push_back(++p - data);
 }

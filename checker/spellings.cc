@@ -102,17 +102,20 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
   // Short words are near everything: one edit for up to four letters, two
   // beyond.
   const std::size_t allowed = word.size() <= 4 ? 1 : 2;
+  // The spellings are in lower case: the word is folded once, here.
+  std::string lower(word);
+  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::size_t best = allowed + 1;
   const char *nearest = nullptr;
   for (const Spelling &s : kSpellings) {
     if (best == 0) break;
+    if (((wanted >> (s.token - NPHOTONS)) & 1) == 0) continue;
     // Only a spelling nearer than the best so far counts: the distance
     // is looked for up to one less, and a length too far off is no match.
     const std::size_t length = std::char_traits<char>::length(s.word);
     const std::size_t limit = best - 1;
     if ((length > word.size() ? length - word.size() : word.size() - length) > limit) continue;
-    if (((wanted >> (s.token - NPHOTONS)) & 1) == 0) continue;
-    const std::size_t d = edit_distance_within(word, s.word, limit);
+    const std::size_t d = lower_case_distance_within(lower, s.word, limit);
     if (d > limit) continue;
     // A word that shares no letter in place is no misspelling of it.
     if (d >= word.size() || d >= length) continue;

@@ -10,6 +10,7 @@
 // colour in the text form), then the files, separated by kSeparator.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -128,20 +129,29 @@ std::size_t convert(const std::vector<std::string> &names, bool *converts) {
   return read;
 }
 
-std::string rendered(const CheckedFile &file, uint8_t mode) {
-  char *text = nullptr;
-  std::size_t size = 0;
-  FILE *out = open_memstream(&text, &size);
-  require(out != nullptr, "no memory stream");
-  if (mode & 1)
-    render_json(file, out);
-  else
-    render_text(file, TextStyle{(mode & 2) != 0, (mode & 4) != 0}, out);
-  std::fclose(out);
-  std::string result(text, size);
-  std::free(text);
-  return result;
-}
+// A file's diagnostics in the form the mode asks for, in the memory stream's
+// own buffer (not copied again).
+class Rendered {
+ public:
+  Rendered(const CheckedFile &file, uint8_t mode) {
+    FILE *out = open_memstream(&text_, &size_);
+    require(out != nullptr, "no memory stream");
+    if (mode & 1)
+      render_json(file, out);
+    else
+      render_text(file, TextStyle{(mode & 2) != 0, (mode & 4) != 0}, out);
+    std::fclose(out);
+  }
+  ~Rendered() { std::free(text_); }
+  Rendered(const Rendered &) = delete;
+  Rendered &operator=(const Rendered &) = delete;
+
+  std::string_view text() const { return {text_, size_}; }
+
+ private:
+  char *text_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // Outputs already checked and found sound. Each check is a function of the
 // output's bytes alone (and of the texts it points into, made part of the
@@ -152,23 +162,34 @@ std::string rendered(const CheckedFile &file, uint8_t mode) {
 // frees in a run makes the fuzzer run the input again to look for a leak).
 class Checked {
  public:
-  bool has(const std::string &key) const {
-    const std::size_t hash = std::hash<std::string>{}(key);
+  // The output and what else its check reads, in order.
+  using Parts = std::vector<std::string_view>;
+
+  bool has(const Parts &parts) const {
+    const std::size_t hash = hash_of(parts);
     for (const Slot &slot : slots_)
-      if (slot.hash == hash && slot.key == key) return true;
+      if (slot.hash == hash && std::equal(slot.parts.begin(), slot.parts.end(), parts.begin(), parts.end()))
+        return true;
     return false;
   }
-  void add(const std::string &key) {
+  void add(const Parts &parts) {
     Slot &slot = slots_[next_];
     next_ = (next_ + 1) % kRoom;
-    slot.key.assign(key);
-    slot.hash = std::hash<std::string>{}(key);
+    slot.parts.resize(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) slot.parts[i].assign(parts[i]);
+    slot.hash = hash_of(parts);
   }
 
  private:
+  static std::size_t hash_of(const Parts &parts) {
+    std::size_t hash = parts.size();
+    for (const std::string_view part : parts) hash = hash * 1000003 ^ std::hash<std::string_view>{}(part);
+    return hash;
+  }
+
   static constexpr std::size_t kRoom = 16;
   struct Slot {
-    std::string key;
+    std::vector<std::string> parts;
     std::size_t hash = 0;
   };
   Slot slots_[kRoom];
@@ -176,16 +197,16 @@ class Checked {
 };
 
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json.
-void check_diagnostic_lines(const std::string &lines, const std::string &name) {
+void check_diagnostic_lines(std::string_view lines, const std::string &name) {
   static DiagnosticLine reader;
   static Checked sound;
-  std::string key = name + '\n' + lines;
+  const Checked::Parts key = {name, lines};
   if (sound.has(key)) return;
   std::size_t start = 0;
   while (start < lines.size()) {
     const std::size_t end = lines.find('\n', start);
     require(end != lines.npos, "a JSON line without its newline");
-    const std::string_view line = std::string_view(lines).substr(start, end - start);
+    const std::string_view line = lines.substr(start, end - start);
     const std::string error = reader.error(line, name);
     require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
     start = end + 1;
@@ -234,11 +255,8 @@ void check_origins(const json &v, const Lines &text, bool entry) {
 // origin at a statement of the file's text.
 void check_effective(const std::string &output, const std::vector<std::string> &texts, bool several) {
   static Checked sound;
-  // Each part after its length: no two runs have the same key.
-  std::string key;
-  const auto add = [&key](const std::string &part) { key.append(std::to_string(part.size())).append(1, '\n').append(part); };
-  add(output);
-  for (const std::string &text : texts) add(text);
+  Checked::Parts key = {output};
+  key.insert(key.end(), texts.begin(), texts.end());
   if (sound.has(key)) return;
   const json out = json::parse(output, nullptr, false);
   require(several ? out.is_array() && out.size() == texts.size() : texts.size() == 1,
@@ -272,8 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     CheckedFile file(names[i], kDefaults);
     check_file(file, record, effective.next_file());
-    const std::string shown = rendered(file, mode);
-    if (mode & 1) check_diagnostic_lines(shown, names[i]);
+    const Rendered shown(file, mode);
+    if (mode & 1) check_diagnostic_lines(shown.text(), names[i]);
     require(!file.unreadable, "a file lumencheck cannot read");
     if (i < converted_files) {
       require(file.diagnostics.has_error() != converter_converts[i], "an error exactly when the converter fails:",
