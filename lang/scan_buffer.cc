@@ -113,6 +113,10 @@ void scan_take_up(ScanBuffer *b) {
   b->status = SB_NORMAL;
 }
 
+void scan_take_up_at_nul(ScanBuffer *b, const char *from, const char *to) {
+  if (memchr(from, 0, static_cast<size_t>(to - from)) != nullptr) scan_take_up(b);
+}
+
 void scan_make_own_buffer(FILE *stream) {
   ScanBuffer *orphan = own_buffer;
   own_buffer = yy_create_buffer(stream, kScanBufferSize);

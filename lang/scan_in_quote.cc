@@ -41,6 +41,7 @@ ScanRefillResult find_line(char *token_start) {
     }
     from = token_start + pending;
   }
+  if (yy_current_buffer->status == SB_NEW) scan_take_up_at_nul(yy_current_buffer, token_start, line_end);
   char *chars = yy_current_buffer->chars;
   auto *quote = static_cast<char *>(memrchr(token_start, '"', static_cast<size_t>(line_end - token_start)));
   scan_line = {true, token_start - chars, line_end - chars, quote ? quote - chars : -1};

@@ -91,6 +91,11 @@ void yy_flex_free(void *p);
 // holds and reads on from yyin.
 void scan_take_up(ScanBuffer *b);
 
+// The same, for a new buffer whose bytes from `from` up to `to` a match
+// reads but the scanner passed without stepping (memchr): when a NUL lies
+// among them, the matcher would have met it there.
+void scan_take_up_at_nul(ScanBuffer *b, const char *from, const char *to);
+
 // Makes a buffer of kScanBufferSize on stream the current one, when there is
 // none; a buffer made so before, unreachable by then, is freed.
 void scan_make_own_buffer(FILE *stream);

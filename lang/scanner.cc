@@ -97,12 +97,22 @@ inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsi
   }
 }
 
+// Out of line and cold: only a memory buffer before its first NUL is new.
+[[gnu::cold, gnu::noinline]] void take_up_at_nul(char *cp, char *hit) {
+  scan_take_up_at_nul(yy_current_buffer, cp, hit ? hit : yy_current_buffer->chars + yy_n_chars);
+}
+
 // In the skip state s, everything but one byte (and the end mark) loops:
 // the byte that leaves it from cp on, within the buffered text, or null.
+// The bytes passed count as read, NULs of the data included, so a new
+// buffer is taken up at the first of those as a step onto it would.
 inline char *find_exit(char *cp, Row s) {
   char *const end = yy_current_buffer->chars + yy_n_chars;
   const unsigned char exit_byte = yy_skip_byte[(s - kScanLiveEnd) / kScanClasses];
-  return static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
+  auto *const hit = static_cast<char *>(memchr(cp, exit_byte, static_cast<size_t>(end - cp)));
+  if (yy_current_buffer->status == SB_NEW) [[unlikely]]
+    take_up_at_nul(cp, hit);
+  return hit;
 }
 
 // The same, entered on the byte at cp: the byte that leaves it, or the end

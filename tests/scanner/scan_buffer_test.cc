@@ -185,6 +185,31 @@ TEST(MemoryBuffer, BytesAreCopiedAndMayHoldNuls) {
   yy_delete_buffer(b);
 }
 
+// A new buffer is taken up (SB_NORMAL, yyin its stream) at the first NUL
+// a match reads, be it the end mark or a NUL of the data; a comment and a
+// line read in IN_QUOTE read every byte up to their ends.
+TEST(MemoryBuffer, IsTakenUpAtTheFirstNulAMatchReads) {
+  const struct {
+    std::string text;
+    int status;
+  } cases[] = {
+      {std::string("a\0b\n", 4), SB_NORMAL},
+      {std::string(";\0x\nb c", 8), SB_NORMAL},
+      {std::string(";x\0\nb c", 8), SB_NORMAL},
+      {std::string("\"a\0b\" c\n", 8), SB_NORMAL},
+      {";x", SB_NORMAL},
+      {";x\nb c", SB_NEW},
+      {"\"ab\" c\n", SB_NEW},
+  };
+  for (const auto &c : cases) {
+    reset_scanner();
+    ScanBuffer *b = yy_scan_bytes(c.text.data(), static_cast<int>(c.text.size()));
+    yylex();
+    EXPECT_EQ(b->status, c.status) << escaped(c.text);
+    yy_delete_buffer(b);
+  }
+}
+
 TEST(Switching, EachBufferResumesWhereItWasLeft) {
   reset_scanner();
   ScanBuffer *one = yy_scan_string("a b c");
