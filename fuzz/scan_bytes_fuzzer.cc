@@ -1,5 +1,6 @@
 // The scanner over memory buffers, held against the reference model: the
-// first byte picks the start state and the kind of buffer, the rest is text.
+// first byte picks the start state, the kind of buffer and a detour the
+// caller takes while scanning (scanner_host.h); the rest is text.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const int state = data[0] % 3;
   const int kind = data[0] / 3 % 3;
+  const auto detour = static_cast<host::Detour>(data[0] / 9 % 3);
   std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
 
   host::enter_state(nullptr, state);
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<ref::Event> got;
   ScanBuffer *b = make_buffer(kind, text, memory);
   if (b == nullptr) std::abort();
-  host::scan_to_end(got);
+  host::scan_with_detours(b, detour, got);
   yy_delete_buffer(b);
   b = yy_scan_string(kProbe);
   host::scan_to_end(got);

@@ -1,8 +1,9 @@
 // The scanner over streams: reads of sizes taken from the input, an
 // optional read error, an optional pass through the program's text layer
-// (CR LF read as LF), and buffers as small as one byte, so that refills,
-// buffer growth and tokens split across reads happen all the time. The
-// tokens must be the model's; the buffer must grow as the model's does.
+// (CR LF read as LF), buffers as small as one byte, so that refills,
+// buffer growth and tokens split across reads happen all the time, and a
+// detour the caller takes while scanning (scanner_host.h). The tokens must
+// be the model's; the buffer must grow as the model's does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ struct Setup {
   bool text_layer;
   bool unbuffered;
   bool fail;
+  host::Detour detour;
   unsigned capacity;
   std::vector<size_t> sizes;
   size_t fail_at;
@@ -37,6 +39,7 @@ Setup decode(const uint8_t *h, size_t data_size) {
   s.text_layer = h[0] / 3 % 2;
   s.unbuffered = h[0] / 6 % 2;
   s.fail = h[0] / 12 % 2;
+  s.detour = static_cast<host::Detour>(h[0] / 24 % 3);
   // Mostly tiny buffers, sometimes the scanner's own size.
   s.capacity = h[1] < 240 ? 1 + h[1] % 48 : ref::BufferModel::kInitialCapacity;
   s.sizes = {1 + size_t{h[2]} % 17, 1 + size_t{h[3]} * 33, 1 + static_cast<size_t>(h[2] ^ h[3]) % 3};
@@ -68,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   host::enter_state(b, s.state);
   yyrestart(f);
   std::vector<ref::Event> got;
-  const int status = exit_trap::run([&] { host::scan_to_end(got); });
-  host::reports = nullptr;  // a trapped exit skips the restore
+  const int status = exit_trap::run([&] { host::scan_with_detours(b, s.detour, got); });
+  host::reports = nullptr;  // a trapped exit skips the restores
+  host::detour_home = nullptr;
   const unsigned capacity = b->capacity;
   yy_delete_buffer(b);
   fclose(f);

@@ -225,6 +225,43 @@ TEST(Switching, EachBufferResumesWhereItWasLeft) {
   yy_delete_buffer(two);
 }
 
+// A caller may switch to another buffer and back between two tokens, or
+// inside yyerror, in the middle of a call, and get the same tokens.  The
+// text opens a quote on one line and closes it on the next, holds comments,
+// stray characters and a NUL, and comes from a stream in small reads.
+TEST(Switching, AwayAndBackChangesNoToken) {
+  const std::string text("seed 1 \"a ! b\n; c \x01\nx \"q\" ~ 2.5 ;\"\0\n\"d\"e ;", 42);
+  reset_scanner();
+  const Tokens want = scan_memory(text);
+  static ScanBuffer *home;
+  after_report = [] {
+    ScanBuffer *away = yy_scan_string("x");
+    yy_switch_to_buffer(home);
+    yy_delete_buffer(away);
+  };
+  for (int size : {3, 16384}) {
+    reset_scanner();
+    FILE *f = file_with(text);
+    home = yy_create_buffer(f, size);
+    yy_switch_to_buffer(home);
+    Tokens got;
+    for (;;) {
+      const int token = yylex();
+      for (std::string &r : take_reports()) got.push_back("error" + r.substr(r.find('(')));
+      if (token == 0) break;
+      got.push_back(describe_token(token));
+      ScanBuffer *away = yy_scan_string("");
+      EXPECT_EQ(yylex(), 0);
+      yy_switch_to_buffer(home);
+      yy_delete_buffer(away);
+    }
+    EXPECT_EQ(got, want) << "buffer of " << size;
+    yy_delete_buffer(home);
+    std::fclose(f);
+  }
+  after_report = nullptr;
+}
+
 TEST(Switching, ToTheCurrentBufferChangesNothing) {
   reset_scanner();
   ScanBuffer *b = yy_scan_string("a b c");

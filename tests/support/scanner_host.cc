@@ -19,12 +19,18 @@ void yyerror(const char *message) {
   e.text = yytext ? yytext : "";
   e.line = linenumber;
   host::reports->push_back(e);
+  if (host::detour_home != nullptr) {
+    ScanBuffer *away = yy_scan_string("x");
+    yy_switch_to_buffer(host::detour_home);
+    yy_delete_buffer(away);
+  }
 }
 }
 
 namespace host {
 
 std::vector<ref::Event> *reports = nullptr;
+ScanBuffer *detour_home = nullptr;
 
 void scan_to_end(std::vector<ref::Event> &events, size_t limit) {
   events.reserve(events.size() + 64);
@@ -44,6 +50,25 @@ void scan_to_end(std::vector<ref::Event> &events, size_t limit) {
     events.push_back(e);
   }
   reports = saved;
+}
+
+void scan_with_detours(ScanBuffer *home, Detour detour, std::vector<ref::Event> &events) {
+  if (detour == kInsideYyerror) detour_home = home;
+  if (detour != kBetweenTokens) {
+    scan_to_end(events);
+    detour_home = nullptr;
+    return;
+  }
+  for (;;) {
+    const size_t before = events.size();
+    scan_to_end(events, 1);
+    const bool token = events.size() != before && events.back().code != ref::Event::kReport;
+    if (!token) return;
+    ScanBuffer *away = yy_scan_string("");
+    if (yylex() != 0) std::abort();
+    yy_switch_to_buffer(home);
+    yy_delete_buffer(away);
+  }
 }
 
 void enter_state(ScanBuffer *home, int state) {

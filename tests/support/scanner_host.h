@@ -26,6 +26,18 @@ extern std::vector<ref::Event> *reports;
 // the scanner's promises (terminated in place, sval = yytext).
 void scan_to_end(std::vector<ref::Event> &events, size_t limit = static_cast<size_t>(-1));
 
+// Detours that a caller of the scanner may take and that must change no
+// token: none; between two tokens, a switch to an empty buffer, a yylex
+// that ends it, and a switch back; inside yyerror (in the middle of a
+// yylex call), a switch to another buffer and straight back.
+enum Detour { kNoDetour = 0, kBetweenTokens = 1, kInsideYyerror = 2 };
+
+// scan_to_end on the buffer home, taking the detour.
+void scan_with_detours(ScanBuffer *home, Detour detour, std::vector<ref::Event> &events);
+
+// While set (by scan_with_detours), yyerror switches away and back to it.
+extern ScanBuffer *detour_home;
+
 // Brings the scanner to a known start state with a fresh line count, using
 // only its public operations: a scratch buffer that ends in that state.
 // The buffer that was current before is current again afterwards.
