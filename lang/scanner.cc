@@ -319,8 +319,9 @@ template <bool kLeaf>
     if (drops(how)) [[unlikely]] {
       // Dropped text is no token: the byte after it goes back.
       *cp = yy_hold_char;
-      // yylex's copy drops no text here: the skip rules begin with a
-      // separator dropped above, but the comment, which goes on in scan_on.
+      // Only a comment, in scan_on's copy, or a newline where IN_QUOTE
+      // matches as INITIAL ends here: the other rules that drop text begin
+      // with a separator, which pass_separators has dropped.
       if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: see above
       count_newlines(1);
       // The end of a line IN_QUOTE matched as INITIAL: the next is its own.
