@@ -47,6 +47,10 @@ std::size_t edit_distance_within(std::string_view a, std::string_view b, std::si
 }
 
 std::size_t lower_case_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
+  // No distance exceeds the longer word's length: a larger limit is that
+  // length, so that the band's edges (i + limit) and `beyond` cannot wrap
+  // round for a limit that means "any".
+  limit = std::min(limit, std::max(a.size(), b.size()));
   // Each edit changes the length by one at most.
   if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
   // A beginning and an end the words share take no edit: only what lies

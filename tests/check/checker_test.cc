@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,9 @@ TEST(Spellings, BoundedDistanceIsTheDistanceCapped) {
   const std::string long_word(300, 'x');
   EXPECT_EQ(edit_distance_within(long_word, long_word + "yy", 2), 2u);
   EXPECT_EQ(edit_distance_within(long_word, "mirror", 2), 3u);
+  // A limit that means "any" is the distance itself, whatever its size.
+  for (const std::size_t any : {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() - 2})
+    EXPECT_EQ(edit_distance_within("abcdefgh", "hgfedcba", any), reference_distance("abcdefgh", "hgfedcba"));
 }
 
 TEST(Units, NumberAndUnitSplitAndConverted) {
