@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,9 @@ TEST(Spellings, NearestAmongTheExpected) {
 
 // The distance by its definition, over the whole table.
 static std::size_t reference_distance(const std::string &a, const std::string &b) {
-  const auto same = [](char x, char y) { return std::tolower(x) == std::tolower(y); };
+  const auto same = [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  };
   std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
   for (std::size_t i = 0; i <= a.size(); ++i)
     for (std::size_t j = 0; j <= b.size(); ++j) {
@@ -153,6 +156,28 @@ TEST(Spellings, BoundedDistanceIsTheDistanceCapped) {
   const std::string long_word(300, 'x');
   EXPECT_EQ(edit_distance_within(long_word, long_word + "yy", 2), 2u);
   EXPECT_EQ(edit_distance_within(long_word, "mirror", 2), 3u);
+  // Words longer than the rows kept on the stack, edited at both ends (so
+  // that no shared end shortens them) and between, with capitals and bytes
+  // beyond ASCII.
+  std::mt19937 random(7);
+  const std::string letters = "abAB_\xc3\xa9\xff";
+  for (int pair = 0; pair < 200; ++pair) {
+    std::string a;
+    for (std::size_t k = 34 + random() % 30; k > 0; --k) a += letters[random() % letters.size()];
+    std::string b = a;
+    b.front() = b.front() == 'z' ? 'y' : 'z';
+    b.back() = b.back() == 'z' ? 'y' : 'z';
+    for (unsigned edits = random() % 4; edits > 0; --edits) {
+      const std::size_t at = 1 + random() % (b.size() - 2);
+      if (random() % 2 != 0)
+        b.erase(at, 1);
+      else
+        b.insert(at, 1, letters[random() % letters.size()]);
+    }
+    const std::size_t d = reference_distance(a, b);
+    for (std::size_t limit = 1; limit <= 6; ++limit)
+      ASSERT_EQ(edit_distance_within(a, b, limit), std::min(d, limit + 1)) << a << " " << b << " " << limit;
+  }
   // A limit that means "any" is the distance itself, whatever its size.
   for (const std::size_t any : {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() - 2})
     EXPECT_EQ(edit_distance_within("abcdefgh", "hgfedcba", any), reference_distance("abcdefgh", "hgfedcba"));
