@@ -24,6 +24,11 @@ class Lowered {
       to[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
     text_ = std::string_view(to, word.size());
   }
+  // The text points into this object's own storage: a copy would point into
+  // the original's.
+  Lowered(const Lowered &) = delete;
+  Lowered &operator=(const Lowered &) = delete;
+
   std::string_view text() const { return text_; }
 
  private:
