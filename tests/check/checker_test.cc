@@ -1,6 +1,7 @@
 // The checker's parts: positions of tokens as the scanner reads them,
 // places in the text, words and units of the messages.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "checker/collector.h"
 #include "checker/edit_distance.h"
 #include "checker/file_notes.h"
+#include "checker/json_text.h"
 #include "checker/statement_places.h"
 #include "checker/source_text.h"
 #include "checker/spellings.h"
@@ -181,6 +183,25 @@ TEST(Spellings, BoundedDistanceIsTheDistanceCapped) {
   // A limit that means "any" is the distance itself, whatever its size.
   for (const std::size_t any : {std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max() - 2})
     EXPECT_EQ(edit_distance_within("abcdefgh", "hgfedcba", any), reference_distance("abcdefgh", "hgfedcba"));
+}
+
+// Strings are written as the JSON library writes them (UTF-8 kept, what is
+// not UTF-8 replaced): every byte alone and between printable text, quotes
+// and backslashes in runs, and sequences that are and are not UTF-8.
+TEST(JsonText, AsTheLibraryWritesIt) {
+  std::vector<std::string> texts = {"", "plain", "\"\"\\\\a\"", "\\", "a\"b\\c\"", "caf\xc3\xa9", "\xe2\x82\xac",
+                                    "\xf0\x9f\x98\x80", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                    "\xc3\"", "a\tb\nc\x7f/"};
+  for (int byte = 0; byte < 256; ++byte) {
+    texts.push_back(std::string(1, static_cast<char>(byte)));
+    texts.push_back("a\"" + std::string(1, static_cast<char>(byte)) + "\\z");
+  }
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    std::string written = "before";
+    append_json_string(written, text);
+    EXPECT_EQ(written, "before" + nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  }
 }
 
 TEST(Units, NumberAndUnitSplitAndConverted) {
