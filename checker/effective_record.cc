@@ -225,8 +225,8 @@ bool flat(const json &v) {
 }
 
 // A value on one line: its compact form with a blank after each colon and
-// comma between members, written member by member into `out` (no text of
-// its own made for it).
+// comma between members, written member by member into `out` (no compact
+// text is made first and then searched for the places of the blanks).
 void write_flat(std::string &out, const json &v) {
   if (v.is_object()) {
     out += '{';

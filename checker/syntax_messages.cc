@@ -59,6 +59,10 @@ void append_names(std::string &to, std::initializer_list<int> tokens) {
 // one string; the last separator becomes " or " once the last is known.
 class WordList {
  public:
+  // Room for the usual lists, so that the string grows once.
+  static constexpr std::size_t kUsual = 160;
+  WordList() { words_.reserve(kUsual); }
+
   // Begins the next part: it is appended to the string given back.
   std::string &next() {
     if (!words_.empty()) {
@@ -68,9 +72,6 @@ class WordList {
     return words_;
   }
   void add(std::string_view part) { next() += part; }
-  // Room for the usual lists, so that the string grows once.
-  static constexpr std::size_t kUsual = 160;
-  WordList() { words_.reserve(kUsual); }
 
   std::string finish() {
     if (last_separator_ != std::string::npos) words_.replace(last_separator_, 2, " or ");
