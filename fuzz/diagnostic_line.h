@@ -1,9 +1,9 @@
-// One line of lumencheck's JSON form, read by a strict JSON reader of its
-// own and held to the shape docs/diagnostics.schema.json gives it: one
-// object, the eight keys each once (and left_out, a count for each code),
-// every string well-formed UTF-8 with no raw control character, every place
-// an integer or null. The reader allocates nothing once its buffers have
-// grown, so that a run of many diagnostics costs no more than reading them.
+// One line of lumencheck's JSON form, read by nlohmann's parser event by
+// event (no tree is built) and held to the shape
+// docs/diagnostics.schema.json gives it: one object, the eight keys each
+// once (and left_out, a count for each code), every place an integer or
+// null, all three or none. The parser holds the JSON's own rules: strings
+// well-formed UTF-8 with no raw control character, nothing after the object.
 #pragma once
 
 #include <string>
@@ -12,9 +12,6 @@
 class DiagnosticLine {
  public:
   // Empty when `line` (without its newline) is a diagnostic of the file
-  // `file` in the schema's shape; otherwise what is wrong and at which byte.
+  // `file` in the schema's shape; otherwise what is wrong.
   std::string error(std::string_view line, std::string_view file);
-
- private:
-  std::string key_, value_;
 };
