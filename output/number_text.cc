@@ -1,7 +1,7 @@
 #include "output/number_text.h"
 
+#include <bit>
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -166,7 +166,12 @@ std::size_t format_exponent(double value, char *out) {
   u128 rest = 0;
   u128 denominator = 1;
   if (b.mantissa != 0) {
-    int guess = static_cast<int>(std::floor(std::log10(magnitude)));
+    // 2^top <= magnitude < 2^(top + 1), so the power of ten under the value
+    // is floor((top + 1) * log10 2) or one less: the guess is never low.
+    // 78913 / 2^18 is log10 2 close enough for every |top + 1| up to 1,650,
+    // and the bounds above keep it within -49 to 100.
+    const int top = b.exponent + static_cast<int>(std::bit_width(b.mantissa)) - 1;
+    int guess = ((top + 1) * 78913) >> 18;
     for (;;) {
       u128 numerator = b.mantissa;
       denominator = 1;
@@ -181,7 +186,7 @@ std::size_t format_exponent(double value, char *out) {
         denominator <<= -b.exponent;
       digits = numerator / denominator;
       rest = numerator % denominator;
-      if (digits >= kScale * 10) {  // GCOVR_EXCL_BR_LINE: log10 is never below the power of ten under the value (checked by the tests), so the first guess is never low
+      if (digits >= kScale * 10) {  // GCOVR_EXCL_BR_LINE: the first guess is never low (see above)
         ++guess;
       } else if (digits < kScale) {
         --guess;

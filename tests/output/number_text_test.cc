@@ -106,16 +106,17 @@ TEST(FixedText, MillionsOfRandomValues) {
   return ::testing::AssertionFailure() << std::hexfloat << v << ": " << std::string(ours, n) << " against " << theirs;
 }
 
-// The exponent's first guess, floor(log10), is never below the true power
-// within the range format_exponent takes: log10 does not decrease, and at
-// the least double at or above each power of ten it is at least that power.
-TEST(ExponentText, LogarithmIsNeverBelowThePowerOfTen) {
-  for (int power = -15; power <= 29; ++power) {
-    char text[32];
-    std::snprintf(text, sizeof text, "1e%d", power);
-    double at = std::strtod(text, nullptr);
-    if (at < std::pow(10.0L, power)) at = std::nextafter(at, INFINITY);
-    EXPECT_GE(std::floor(std::log10(at)), power) << text;
+// The exponent's first guess comes from the binary exponent alone and may
+// be one high: at each power of two in the range taken, and on either side
+// of it, where the guess changes, the text is still printf's.
+TEST(ExponentText, AtThePowersOfTwo) {
+  for (int power = -50; power <= 99; ++power) {
+    const double at = std::ldexp(1.0, power);
+    for (double v : {std::nextafter(at, 0.0), at, std::nextafter(at, INFINITY)}) {
+      if (v >= 1e-15 && v < 1e30) {
+        ASSERT_TRUE(exponent_as_printf(v) && exponent_as_printf(-v));
+      }
+    }
   }
 }
 
