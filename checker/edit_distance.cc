@@ -45,8 +45,6 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 }
 
 std::size_t edit_distance_within(std::string_view a, std::string_view b, std::size_t limit) {
-  // Each edit changes the length by one at most.
-  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
   const Lowered lower_a(a), lower_b(b);
   return lower_case_distance_within(lower_a.text(), lower_b.text(), limit);
 }
