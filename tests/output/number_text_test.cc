@@ -41,6 +41,25 @@ double from_bits(uint64_t bits) {
   return v;
 }
 
+// The random values both texts are held to, each through `same`: any bit
+// pattern (mostly huge or tiny magnitudes, NaNs among them), each binary
+// exponent of the range alike, and decimal texts as configurations hold
+// them, with up to `most_decimals` decimals, read back as doubles.
+template <typename Same>
+void expect_random_values(std::mt19937_64 &random, int lowest_exponent, int highest_exponent, int most_decimals,
+                          Same same) {
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same(from_bits(random())));
+  std::uniform_int_distribution<int> exponent(lowest_exponent, highest_exponent);
+  std::uniform_real_distribution<double> unit(1.0, 2.0);
+  for (int i = 0; i < 2000000; ++i) {
+    const double v = std::ldexp(unit(random), exponent(random));
+    ASSERT_TRUE(same(i % 2 ? v : -v));
+  }
+  std::uniform_int_distribution<long long> digits(-99999999999LL, 99999999999LL);
+  std::uniform_int_distribution<int> scale(0, most_decimals);
+  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same(digits(random) / std::pow(10.0, scale(random))));
+}
+
 TEST(FixedText, EveryClassOfDouble) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -75,19 +94,8 @@ TEST(FixedText, HalfwayCasesAndTheirNeighbours) {
 
 TEST(FixedText, MillionsOfRandomValues) {
   std::mt19937_64 random(20261225);
-  // Any bit pattern: mostly huge or tiny magnitudes, NaNs among them.
-  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same_as_printf(from_bits(random())));
-  // Each binary exponent from 2^-80 to 2^64 alike.
-  std::uniform_int_distribution<int> exponent(-80, 64);
-  std::uniform_real_distribution<double> unit(1.0, 2.0);
-  for (int i = 0; i < 2000000; ++i) {
-    const double v = std::ldexp(unit(random), exponent(random));
-    ASSERT_TRUE(same_as_printf(i % 2 ? v : -v));
-  }
-  // Decimal texts as configurations hold them, read back as doubles.
-  std::uniform_int_distribution<long long> digits(-99999999999LL, 99999999999LL);
-  std::uniform_int_distribution<int> scale(0, 12);
-  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(same_as_printf(digits(random) / std::pow(10.0, scale(random))));
+  // Binary exponents from 2^-80 to 2^64.
+  expect_random_values(random, -80, 64, 12, same_as_printf);
 }
 
 ::testing::AssertionResult exponent_as_printf(double v) {
@@ -146,16 +154,7 @@ TEST(ExponentText, HalfwayCasesAndMillionsOfRandomValues) {
   for (long long n = 10000005; n < 100000000; n += 999990)
     for (double ten = 1; ten <= 1e7; ten *= 10) ASSERT_TRUE(exponent_as_printf(static_cast<double>(n) * ten));
   std::mt19937_64 random(1225);
-  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(exponent_as_printf(from_bits(random())));
-  std::uniform_int_distribution<int> exponent(-55, 105);
-  std::uniform_real_distribution<double> unit(1.0, 2.0);
-  for (int i = 0; i < 2000000; ++i) {
-    const double v = std::ldexp(unit(random), exponent(random));
-    ASSERT_TRUE(exponent_as_printf(i % 2 ? v : -v));
-  }
-  std::uniform_int_distribution<long long> digits(-99999999999LL, 99999999999LL);
-  std::uniform_int_distribution<int> scale(0, 25);
-  for (int i = 0; i < 1000000; ++i) ASSERT_TRUE(exponent_as_printf(digits(random) / std::pow(10.0, scale(random))));
+  expect_random_values(random, -55, 105, 25, exponent_as_printf);
 }
 
 TEST(IntegerText, SameAsPrintf) {
