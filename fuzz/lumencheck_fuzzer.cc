@@ -30,6 +30,7 @@
 #include "checker/effective_run.h"
 #include "checker/reading.h"
 #include "checker/render.h"
+#include "checker/source_text.h"
 #include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
 #include "fuzz/exit_trap.h"
@@ -214,31 +215,20 @@ void check_diagnostic_lines(std::string_view lines, const std::string &name) {
   sound.add(key);
 }
 
-// The lines of a text, for the byte at a line and column.
-class Lines {
- public:
-  explicit Lines(const std::string &text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t at = 0; (at = text.find('\n', at)) != text.npos;) starts_.push_back(++at);
-  }
-  // Counted from 1; -1 for none.
-  int byte_at(long long line, long long column) const {
-    if (line < 1 || line > static_cast<long long>(starts_.size())) return -1;
-    const std::size_t at = starts_[static_cast<std::size_t>(line - 1)] + static_cast<std::size_t>(column - 1);
-    return at < text_.size() ? static_cast<unsigned char>(text_[at]) : -1;
-  }
-
- private:
-  const std::string &text_;
-  std::vector<std::size_t> starts_;
-};
+// The byte at a line and column of the text, counted from 1; -1 for none.
+int byte_at(const SourceText &text, long long line, long long column) {
+  const std::string_view l = text.line_text(line);
+  return column >= 1 && column <= static_cast<long long>(l.size())
+             ? static_cast<unsigned char>(l[static_cast<std::size_t>(column - 1)])
+             : -1;
+}
 
 // Every value set by a statement points at the statement's first word;
 // every entry at the closing brace that registered it.
-void check_origins(const json &v, const Lines &text, bool entry) {
+void check_origins(const json &v, const SourceText &text, bool entry) {
   if (v.is_object()) {
     if (v.value("from", "") == "file") {
-      const int b = text.byte_at(v["line"].get<long long>(), v["column"].get<long long>());
+      const int b = byte_at(text, v["line"].get<long long>(), v["column"].get<long long>());
       require(entry ? b == '}' : (b >= 0 && std::isalpha(b)), "an origin that is not a statement:",
               [&] { return v.dump(); });
     }
@@ -265,7 +255,7 @@ void check_effective(const std::string &output, const std::vector<std::string> &
     const json &document = several ? out[k] : out;
     const std::string error = effective_shape_error(document);
     require(error.empty(), "effective record:", [&] { return error; });
-    check_origins(document["record"], Lines(texts[k]), false);
+    check_origins(document["record"], SourceText(texts[k]), false);
   }
   sound.add(key);
 }
