@@ -162,7 +162,7 @@ class Shape {
 
 }  // namespace
 
-std::string DiagnosticLine::error(std::string_view text, std::string_view file_name) {
+std::string diagnostic_line_error(std::string_view text, std::string_view file_name) {
   // The parser passes over a byte order mark at the start: a line of the
   // JSON form has none, and no JSON starts with its first byte.
   if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) return "a byte order mark";

@@ -9,9 +9,6 @@
 #include <string>
 #include <string_view>
 
-class DiagnosticLine {
- public:
-  // Empty when `line` (without its newline) is a diagnostic of the file
-  // `file` in the schema's shape; otherwise what is wrong.
-  std::string error(std::string_view line, std::string_view file);
-};
+// Empty when `line` (without its newline) is a diagnostic of the file
+// `file` in the schema's shape; otherwise what is wrong.
+std::string diagnostic_line_error(std::string_view line, std::string_view file);

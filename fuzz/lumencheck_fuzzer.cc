@@ -199,7 +199,6 @@ class Checked {
 
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json.
 void check_diagnostic_lines(std::string_view lines, const std::string &name) {
-  static DiagnosticLine reader;
   static Checked sound;
   const Checked::Parts key = {name, lines};
   if (sound.has(key)) return;
@@ -208,7 +207,7 @@ void check_diagnostic_lines(std::string_view lines, const std::string &name) {
     const std::size_t end = lines.find('\n', start);
     require(end != lines.npos, "a JSON line without its newline");
     const std::string_view line = lines.substr(start, end - start);
-    const std::string error = reader.error(line, name);
+    const std::string error = diagnostic_line_error(line, name);
     require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
     start = end + 1;
   }

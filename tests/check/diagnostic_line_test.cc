@@ -24,21 +24,17 @@ std::string sound_with(const std::string &from, const std::string &to, const std
   return result.replace(at, from.size(), to);
 }
 
-TEST(DiagnosticLine, TakesTheLinesLumencheckWrites) {
-  DiagnosticLine reader;
-  EXPECT_EQ(reader.error(kSound, "a.cfg"), "");
-  EXPECT_EQ(reader.error(kLeftOut, "a.cfg"), "");
+TEST(DiagnosticLineError, TakesTheLinesLumencheckWrites) {
+  EXPECT_EQ(diagnostic_line_error(kSound, "a.cfg"), "");
+  EXPECT_EQ(diagnostic_line_error(kLeftOut, "a.cfg"), "");
   // Blanks between the tokens, escapes and UTF-8 in the texts, a large place.
-  EXPECT_EQ(reader.error(" " + sound_with(R"("no such word")", "\t\"caf\\u00e9 \xC3\xA9 \\ud83d\\ude00 \\n\" ") + " ",
+  EXPECT_EQ(diagnostic_line_error(" " + sound_with(R"("no such word")", "\t\"caf\\u00e9 \xC3\xA9 \\ud83d\\ude00 \\n\" ") + " ",
                          "a.cfg"),
             "");
-  EXPECT_EQ(reader.error(sound_with(R"("line":3)", R"("line":9223372036854775807)"), "a.cfg"), "");
-  // The same reader again after a line it refused.
-  EXPECT_NE(reader.error("{", "a.cfg"), "");
-  EXPECT_EQ(reader.error(kSound, "a.cfg"), "");
+  EXPECT_EQ(diagnostic_line_error(sound_with(R"("line":3)", R"("line":9223372036854775807)"), "a.cfg"), "");
 }
 
-TEST(DiagnosticLine, RefusesEveryLineOutOfShape) {
+TEST(DiagnosticLineError, RefusesEveryLineOutOfShape) {
   const struct {
     std::string line, fault;
   } cases[] = {
@@ -87,9 +83,8 @@ TEST(DiagnosticLine, RefusesEveryLineOutOfShape) {
       {sound_with(R"("no-source":1)", R"("no-source":1.5)", kLeftOut), "a count in left_out that is no positive"},
       {sound_with(R"("no-source":1)", R"("no-source":{})", kLeftOut), "a count in left_out that is no positive"},
   };
-  DiagnosticLine reader;
   for (const auto &c : cases) {
-    const std::string error = reader.error(c.line, "a.cfg");
+    const std::string error = diagnostic_line_error(c.line, "a.cfg");
     EXPECT_EQ(error.rfind(c.fault, 0), 0u) << c.line << "\n  gave: " << error;
   }
 }
