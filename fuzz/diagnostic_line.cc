@@ -1,83 +1,55 @@
 #include "fuzz/diagnostic_line.h"
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
+
+#include <nlohmann/json.hpp>
 
 #include "checker/codes.h"
 
 namespace {
+
+using json = nlohmann::json;
 
 enum Key { file, line, column, end_column, severity, code, message, hint, left_out };
 constexpr const char *kKeys[] = {"file", "line", "column", "end_column", "severity", "code", "message", "hint",
                                  "left_out"};
 constexpr unsigned kRequired = (1u << left_out) - 1;
 
-// The bytes a JSON string stands for, as they are read: kept while short
-// (every key, code and severity is), and compared on the way with the one
-// text it may have to equal.
-class Text {
- public:
-  explicit Text(std::string_view expected = {}) : expected_(expected) {}
+// Compared byte by byte here: the library's comparisons are traced by the
+// fuzzer, which learns nothing from the harness's own.
+bool same_text(const std::string &a, const char *b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i)
+    if (b[i] == '\0' || a[i] != b[i]) return false;
+  return b[i] == '\0';
+}
 
-  void put(const char *bytes, std::size_t n) {
-    if (n == 0) return;
-    if (length_ + n <= sizeof head_) std::memcpy(head_ + length_, bytes, n);
-    if (same_ && (length_ + n > expected_.size() || std::memcmp(expected_.data() + length_, bytes, n) != 0))
-      same_ = false;
-    length_ += n;
-  }
-  void put(char byte) { put(&byte, 1); }
-
-  bool empty() const { return length_ == 0; }
-  bool is_expected() const { return same_ && length_ == expected_.size(); }
-  // Whether the text is `name`, a short text of the schema.
-  bool is(const char *name) const {
-    const std::size_t n = std::strlen(name);
-    return n == length_ && n <= sizeof head_ && std::memcmp(head_, name, n) == 0;
-  }
-
- private:
-  std::string_view expected_;
-  bool same_ = true;
-  std::size_t length_ = 0;
-  char head_[48];
-};
-
-int key_of(const Text &name) {
+int key_of(const std::string &name) {
   for (std::size_t k = 0; k < std::size(kKeys); ++k)
-    if (name.is(kKeys[k])) return static_cast<int>(k);
+    if (same_text(name, kKeys[k])) return static_cast<int>(k);
   return -1;
 }
 
 // The kind a code names; nullptr for none.
-const CodeInfo *code_named(const Text &name) {
+const CodeInfo *code_named(const std::string &name) {
   for (const CodeInfo &info : kCodes)
-    if (name.is(info.name)) return &info;
+    if (same_text(name, info.name)) return &info;
   return nullptr;
 }
 
 bool is_place(int k) { return k == line || k == column || k == end_column; }
 
-// One line read by JSON's grammar (RFC 8259: strings of well-formed UTF-8
-// with no raw control character, escapes with their surrogate pairs, nothing
-// after the value) in one pass, and each value, as it is read whole, held to
-// the shape of a diagnostic. The first fault, of the grammar or of the
-// shape, is the line's; nothing is allocated.
-class Reader {
+// The events of one line, as nlohmann's parser reads it, against the shape
+// of a diagnostic. Each event says whether the line is still sound; the
+// first that is not leaves what is wrong in fault and ends the reading.
+class Shape {
  public:
-  Reader(std::string_view text, std::string_view file_name)
-      : at_(text.data()), end_(text.data() + text.size()), file_name_(file_name) {}
+  explicit Shape(std::string_view file_name) : file_name_(file_name) {}
 
-  // nullptr when the line is sound.
-  const char *fault() {
-    if (!value()) return fault_;
-    blanks();
-    if (at_ != end_) return "no JSON";
-    return whole_fault();
-  }
+  const char *fault = nullptr;
+  std::string syntax;  // the parser's own account of a line that is no JSON
 
- private:
   // What is wrong with the object read whole; nullptr when nothing.
   const char *whole_fault() const {
     if ((seen_ & kRequired) != kRequired) return "a key missing";
@@ -89,66 +61,19 @@ class Reader {
     return nullptr;
   }
 
-  bool fail(const char *what) {
-    fault_ = what;
-    return false;
-  }
-  bool syntax() { return fail("no JSON"); }
-
-  void blanks() {
-    while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
-  }
-  bool take(char c) {
-    blanks();
-    if (at_ == end_ || *at_ != c) return false;
-    ++at_;
-    return true;
-  }
-
-  // A value of any kind, at the depth and key it stands at.
-  bool value() {
-    blanks();
-    if (at_ == end_) return syntax();
-    switch (*at_) {
-      case '{': return object();
-      case '[': return misplaced();  // no array anywhere in the shape
-      case '"': return string_value();
-      case 't': return literal("true") && misplaced();
-      case 'f': return literal("false") && misplaced();
-      case 'n': return literal("null") && null();
-      default: return number();
-    }
-  }
-
-  bool literal(const char *word) {
-    const std::size_t n = std::strlen(word);
-    if (static_cast<std::size_t>(end_ - at_) < n || std::memcmp(at_, word, n) != 0) return syntax();
-    at_ += n;
-    return true;
-  }
-
-  bool object() {
-    ++at_;
-    if (!(depth_ == 0 || (depth_ == 1 && key_ == left_out))) return misplaced();
-    ++depth_;
-    if (take('}')) {
-      --depth_;
+  bool start_object(std::size_t) {
+    if (depth_ == 0 || (depth_ == 1 && key_ == left_out)) {
+      ++depth_;
       return true;
     }
-    do {
-      blanks();
-      if (at_ == end_ || *at_ != '"') return syntax();
-      Text name;
-      if (!string(name) || !key(name)) return false;
-      if (!take(':')) return syntax();
-      if (!value()) return false;
-    } while (take(','));
-    if (!take('}')) return syntax();
+    return misplaced();
+  }
+  bool end_object() {
     --depth_;
     return true;
   }
 
-  bool key(const Text &name) {
+  bool key(std::string &name) {
     if (depth_ == 2) {
       // A count for each code, each code once.
       const CodeInfo *info = code_named(name);
@@ -170,189 +95,40 @@ class Reader {
     ++null_places_;
     return true;
   }
+  bool number_integer(json::number_integer_t value) { return whole(value); }
+  bool number_unsigned(json::number_unsigned_t value) {
+    return value > static_cast<json::number_unsigned_t>(INT64_MAX) ? fraction() : whole(static_cast<long long>(value));
+  }
+  bool number_float(json::number_float_t, const std::string &) { return fraction(); }
 
-  bool string_value() {
-    Text value(depth_ == 1 && key_ == file ? file_name_ : std::string_view());
-    if (!string(value)) return false;
+  bool string(std::string &value) {
     if (depth_ != 1 || is_place(key_) || key_ == left_out) return misplaced();
-    if (key_ == file && !value.is_expected()) return fail("another file's name");
+    if (key_ == file && std::string_view(value) != file_name_) return fail("another file's name");
     if (key_ == message && value.empty()) return fail("an empty message");
     if (key_ == code && (kind_ = code_named(value)) == nullptr) return fail("an unknown code");
     if (key_ == severity) {
-      if (value.is("error")) shown_ = Severity::error;
-      else if (value.is("warning")) shown_ = Severity::warning;
-      else if (value.is("note")) shown_ = Severity::note;
+      if (same_text(value, "error")) shown_ = Severity::error;
+      else if (same_text(value, "warning")) shown_ = Severity::warning;
+      else if (same_text(value, "note")) shown_ = Severity::note;
       else return fail("an unknown severity");
     }
     return true;
   }
 
-  // A string from its opening quote, its bytes into `out`.
-  bool string(Text &out) {
-    ++at_;
-    for (;;) {
-      // The plain printable ASCII between the quote and the next byte that
-      // needs a look, taken as one run.
-      const char *run = at_;
-      while (at_ < end_ && static_cast<unsigned char>(*at_) >= 0x20 && static_cast<unsigned char>(*at_) < 0x80 &&
-             *at_ != '"' && *at_ != '\\')
-        ++at_;
-      out.put(run, static_cast<std::size_t>(at_ - run));
-      if (at_ == end_) return syntax();
-      const unsigned char c = static_cast<unsigned char>(*at_);
-      if (c == '"') {
-        ++at_;
-        return true;
-      }
-      if (c == '\\') {
-        if (!escape(out)) return syntax();
-      } else if (!utf8(out)) {
-        return syntax();
-      }
-    }
+  bool boolean(bool) { return misplaced(); }
+  bool binary(json::binary_t &) { return misplaced(); }
+  bool start_array(std::size_t) { return misplaced(); }
+  bool end_array() { return misplaced(); }
+
+  bool parse_error(std::size_t, const std::string &, const json::exception &error) {
+    syntax = error.what();
+    return fail("no JSON");
   }
 
-  bool escape(Text &out) {
-    if (end_ - at_ < 2) return false;
-    const char c = at_[1];
-    at_ += 2;
-    switch (c) {
-      case '"': case '\\': case '/': out.put(c); return true;
-      case 'b': out.put('\b'); return true;
-      case 'f': out.put('\f'); return true;
-      case 'n': out.put('\n'); return true;
-      case 'r': out.put('\r'); return true;
-      case 't': out.put('\t'); return true;
-      case 'u': break;
-      default: return false;
-    }
-    long point = hex4();
-    if (point < 0 || (point >= 0xDC00 && point <= 0xDFFF)) return false;
-    if (point >= 0xD800 && point <= 0xDBFF) {
-      // A high surrogate only with the low one after it.
-      if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
-      at_ += 2;
-      const long low = hex4();
-      if (low < 0xDC00 || low > 0xDFFF) return false;
-      point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
-    }
-    char bytes[4];
-    std::size_t n;
-    if (point < 0x80) {
-      bytes[0] = static_cast<char>(point);
-      n = 1;
-    } else if (point < 0x800) {
-      bytes[0] = static_cast<char>(0xC0 | (point >> 6));
-      bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
-      n = 2;
-    } else if (point < 0x10000) {
-      bytes[0] = static_cast<char>(0xE0 | (point >> 12));
-      bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-      bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
-      n = 3;
-    } else {
-      bytes[0] = static_cast<char>(0xF0 | (point >> 18));
-      bytes[1] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-      bytes[2] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-      bytes[3] = static_cast<char>(0x80 | (point & 0x3F));
-      n = 4;
-    }
-    out.put(bytes, n);
-    return true;
-  }
-
-  // Four hexadecimal digits; -1 when they are not.
-  long hex4() {
-    if (end_ - at_ < 4) return -1;
-    long value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = *at_++;
-      int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return -1;
-      value = value * 16 + digit;
-    }
-    return value;
-  }
-
-  // A byte that is not printable ASCII: a control character (refused) or
-  // the start of a UTF-8 sequence, whose bytes are checked by the ranges of
-  // well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF).
-  bool utf8(Text &out) {
-    const unsigned char c = static_cast<unsigned char>(*at_);
-    std::size_t n;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-      n = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end_ - at_) < n) return false;
-    const unsigned char second = static_cast<unsigned char>(at_[1]);
-    if (second < low || second > high) return false;
-    for (std::size_t i = 2; i < n; ++i) {
-      const unsigned char next = static_cast<unsigned char>(at_[i]);
-      if (next < 0x80 || next > 0xBF) return false;
-    }
-    out.put(at_, n);
-    at_ += n;
-    return true;
-  }
-
-  // A number by JSON's grammar. What the shape asks of a number is a whole
-  // one from 1 (2 for end_column) up to the largest 64-bit integer: any
-  // other (zero, negative, with a fraction or an exponent, larger) is out
-  // of range where a place stands and misplaced elsewhere.
-  bool number() {
-    const bool negative = at_ < end_ && *at_ == '-';
-    if (negative) ++at_;
-    if (at_ == end_ || *at_ < '0' || *at_ > '9') return syntax();
-    unsigned long long whole = 0;
-    bool fits = true;
-    if (*at_ == '0') {
-      ++at_;
-    } else {
-      for (; at_ < end_ && *at_ >= '0' && *at_ <= '9'; ++at_) {
-        const unsigned digit = static_cast<unsigned>(*at_ - '0');
-        if (whole > (static_cast<unsigned long long>(INT64_MAX) - digit) / 10) fits = false;
-        else whole = whole * 10 + digit;
-      }
-    }
-    bool integer = true;
-    if (at_ < end_ && *at_ == '.') {
-      ++at_;
-      if (!digits()) return syntax();
-      integer = false;
-    }
-    if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
-      ++at_;
-      if (at_ < end_ && (*at_ == '+' || *at_ == '-')) ++at_;
-      if (!digits()) return syntax();
-      integer = false;
-    }
-    if (integer && !negative && fits && whole >= 1) return positive(static_cast<long long>(whole));
-    if (depth_ == 1 && is_place(key_)) return fail("a place out of the schema's range");
-    return misplaced();
-  }
-  bool digits() {
-    const char *from = at_;
-    while (at_ < end_ && *at_ >= '0' && *at_ <= '9') ++at_;
-    return at_ != from;
-  }
-
-  bool positive(long long value) {
-    if (depth_ == 2) return true;
-    if (depth_ != 1 || !is_place(key_)) return misplaced();
-    return value >= (key_ == end_column ? 2 : 1) || fail("a place out of the schema's range");
+ private:
+  bool fail(const char *what) {
+    fault = what;
+    return false;
   }
 
   // A value of the wrong type for where it stands.
@@ -364,10 +140,18 @@ class Reader {
     return fail("a value that is no string");
   }
 
-  const char *at_;
-  const char *end_;
+  bool whole(long long value) {
+    if (depth_ == 2) return value >= 1 || fail("a count in left_out that is no positive integer");
+    if (depth_ != 1 || !is_place(key_)) return misplaced();
+    return value >= (key_ == end_column ? 2 : 1) || fail("a place out of the schema's range");
+  }
+  // A number with a fraction or an exponent, or beyond a 64-bit integer.
+  bool fraction() {
+    if (depth_ == 1 && is_place(key_)) return fail("a place out of the schema's range");
+    return misplaced();
+  }
+
   std::string_view file_name_;
-  const char *fault_ = nullptr;
   int depth_ = 0;
   int key_ = -1;
   unsigned seen_ = 0, null_places_ = 0;
@@ -379,9 +163,16 @@ class Reader {
 }  // namespace
 
 std::string diagnostic_line_error(std::string_view text, std::string_view file_name) {
-  // A line of the JSON form has no byte order mark, which some readers
-  // pass over at the start: named apart, as no JSON starts with its byte.
+  // The parser passes over a byte order mark at the start: a line of the
+  // JSON form has none, and no JSON starts with its first byte.
   if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) return "a byte order mark";
-  const char *fault = Reader(text, file_name).fault();
-  return fault != nullptr ? fault : std::string();
+  Shape shape(file_name);
+  if (json::sax_parse(text.begin(), text.end(), &shape)) shape.fault = shape.whole_fault();
+  if (shape.fault == nullptr) return {};
+  std::string what = shape.fault;
+  if (!shape.syntax.empty()) {
+    what += ": ";
+    what += shape.syntax;
+  }
+  return what;
 }

@@ -1,10 +1,9 @@
-// One line of lumencheck's JSON form, read in one pass by JSON's grammar
-// (no tree is built, nothing allocated) and held to the shape
+// One line of lumencheck's JSON form, read by nlohmann's parser event by
+// event (no tree is built) and held to the shape
 // docs/diagnostics.schema.json gives it: one object, the eight keys each
 // once (and left_out, a count for each code), every place an integer or
-// null, all three or none. The grammar is JSON's own: strings well-formed
-// UTF-8 with no raw control character, escapes with their surrogate pairs,
-// nothing after the object; tests/check holds it to nlohmann's parser.
+// null, all three or none. The parser holds the JSON's own rules: strings
+// well-formed UTF-8 with no raw control character, nothing after the object.
 #pragma once
 
 #include <string>

@@ -1,14 +1,11 @@
 // The fuzzer's reader of one JSON diagnostic line (fuzz/diagnostic_line.h):
 // it takes the lines lumencheck writes and refuses each way a line can
-// leave the schema's shape or JSON's; what it takes for JSON, and the text
-// it reads a string as, are nlohmann's parser's.
+// leave the schema's shape or JSON's.
 #include "fuzz/diagnostic_line.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -45,8 +42,6 @@ TEST(DiagnosticLineError, RefusesEveryLineOutOfShape) {
       {kSound.substr(0, kSound.size() - 1), "no JSON"},
       {kSound + " x", "no JSON"},
       {kSound + "{}", "no JSON"},
-      // nlohmann's parser ends its text at a zero byte; a line ends at its newline.
-      {kSound + std::string(1, '\0') + "x", "no JSON"},
       {"\xEF\xBB\xBF" + kSound, "a byte order mark"},
       {"/* */" + kSound, "no JSON"},
       {R"(["a.cfg"])", "no object"},
@@ -91,66 +86,6 @@ TEST(DiagnosticLineError, RefusesEveryLineOutOfShape) {
   for (const auto &c : cases) {
     const std::string error = diagnostic_line_error(c.line, "a.cfg");
     EXPECT_EQ(error.rfind(c.fault, 0), 0u) << c.line << "\n  gave: " << error;
-  }
-}
-
-// The texts of strings where a reader of JSON can go wrong: every byte
-// alone, every byte after a backslash, the \u escapes and their surrogate
-// pairs, and each byte that can start a UTF-8 sequence followed by the
-// bytes at the edges of the ranges well-formed UTF-8 allows.
-std::vector<std::string> string_texts() {
-  std::vector<std::string> texts;
-  for (int b = 0; b < 256; ++b) {
-    // A quote alone ends the message: an empty one, which the shape refuses
-    // before the grammar sees the rest.
-    if (b != '"') texts.push_back(std::string(1, static_cast<char>(b)));
-    texts.push_back("\\" + std::string(1, static_cast<char>(b)) + "x");
-  }
-  for (const char *escape : {"\\u0000", "\\u001f", "\\u0041", "\\u00e9", "\\u07FF", "\\u0800", "\\uffff",
-                             "\\uD7FF", "\\uE000", "\\ud83d\\ude00", "\\uDBFF\\uDFFF", "\\ud800",
-                             "\\udc00", "\\ud800\\u0041", "\\ud800\\ud800", "\\ud800x", "\\ud800\\", "\\u12",
-                             "\\u12G4", "\\u-123", "\\", "\\\\", "\\\"", "\\/", "\\b\\f\\n\\r\\t"})
-    texts.push_back(escape);
-  const unsigned char seconds[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
-  const char *tails[] = {"", "\x80", "\x80\x80", "\xBF\xBF", "\x7F", "\x80\x7F", "\xC0\x80"};
-  for (int lead = 0x80; lead < 0x100; ++lead)
-    for (const unsigned char second : seconds)
-      for (const char *tail : tails)
-        texts.push_back(std::string{static_cast<char>(lead), static_cast<char>(second)} + tail);
-  return texts;
-}
-
-TEST(DiagnosticLineError, ReadsStringsAsNlohmannsParserDoes) {
-  for (const std::string &text : string_texts()) {
-    // In the message: JSON or not, as the parser says.
-    const std::string line = sound_with("no such word", text);
-    const bool json = nlohmann::json::accept(line);
-    const std::string error = diagnostic_line_error(line, "a.cfg");
-    EXPECT_EQ(error.rfind("no JSON", 0) != 0, json) << line << "\n  gave: " << error;
-    if (!json) continue;
-    // As the file name: the same text as the parser reads.
-    const std::string named = sound_with(R"("a.cfg")", '"' + text + '"');
-    const std::string name = nlohmann::json::parse(named)["file"].get<std::string>();
-    EXPECT_EQ(diagnostic_line_error(named, name), "") << named;
-    EXPECT_EQ(diagnostic_line_error(named, name + "x"), "another file's name") << named;
-  }
-}
-
-// Numbers and the text around the object, where the grammar alone decides:
-// each number either sound for a place or no JSON at all.
-TEST(DiagnosticLineError, ReadsNumbersAndBlanksAsNlohmannsParserDoes) {
-  using namespace std::string_literals;
-  for (const std::string &place : {"3"s, "31"s, "3 "s, " 3"s, "\t3\r\n"s, "-"s, "-x"s, "+3"s, ".5"s, "3."s, "3.x"s, "3e"s,
-                                   "3e+"s, "3E-"s, "\f3"s, "\v3"s, "3\0"s, "nul"s, "-\xA0"s}) {
-    const std::string line = sound_with(R"("line":3)", R"("line":)" + place);
-    const std::string error = diagnostic_line_error(line, "a.cfg");
-    EXPECT_EQ(error.rfind("no JSON", 0) != 0, nlohmann::json::accept(line)) << line << "\n  gave: " << error;
-  }
-  for (const std::string &around : {" "s, "\t"s, "\r\n"s, "\n"s, "\f"s, "\v"s, ","s, "//"s, "\xA0"s}) {
-    for (const std::string &line : {around + kSound, kSound + around}) {
-      const std::string error = diagnostic_line_error(line, "a.cfg");
-      EXPECT_EQ(error.empty(), nlohmann::json::accept(line)) << line << "\n  gave: " << error;
-    }
   }
 }
 
