@@ -1,8 +1,12 @@
 // The table-driven parse driver: an LALR(1) automaton over the tables that
 // tools/parsegen derives from lang/grammar.h.  It keeps the positions a
-// policy may ask for and recovers from syntax errors; lumenprep's path, with
-// no positions, runs the direct-coded driver (direct_parser.cc) and comes
-// here only at a syntax error.
+// policy may ask for and recovers from syntax errors.  The direct-coded
+// drivers (direct_parser.cc) come here at a syntax error: lumenprep's, with
+// no positions, for the rest of the parse; lumencheck's, with positions,
+// until the recovery has found where the parse goes on.
+#include <bit>
+#include <cstdint>
+
 #include "lang/actions.h"
 #include "lang/grammar.h"
 #include "lang/lexmod.h"
@@ -11,6 +15,7 @@
 #include "lang/reporting.h"
 
 TokenValue yylval;
+Reducing reduction_under_way = {0, {-1, -1}};
 
 namespace {
 
@@ -26,10 +31,27 @@ int terminal_of(int token) {
 
 // Whether the state acts on the terminal other than by its default
 // reduction (which column kNoTerminal holds).
-bool has_own_action(int state, int terminal) {
+constexpr bool has_own_action(int state, int terminal) {
   const int cell = kAction[state][terminal];
   return cell != 0 && cell != kAction[state][kNoTerminal];
 }
+
+// By state, the terminals it acts on other than by its default reduction,
+// one bit each: what a lookahead met there could have been.
+constexpr int kTerminalWords = (kTerminalCount + 63) / 64;
+struct OwnTerminals {
+  uint64_t of[kStateCount][kTerminalWords];
+};
+
+constexpr OwnTerminals own_terminals() {
+  OwnTerminals t{};
+  for (int s = 0; s < kStateCount; ++s)
+    for (int terminal = 0; terminal < kTerminalCount; ++terminal)
+      if (terminal != kErrorTerminal && has_own_action(s, terminal))
+        t.of[s][terminal / 64] |= uint64_t{1} << (terminal % 64);
+  return t;
+}
+constexpr OwnTerminals kOwnTerminals = own_terminals();
 
 // Whether the state stands between statements (config) or between a
 // block's properties: it takes a statement's keyword or `}`.
@@ -37,10 +59,9 @@ bool between_items(int state) {
   return has_own_action(state, terminal_of(NPHOTONS)) || has_own_action(state, terminal_of('}'));
 }
 
-// Under a policy with positions: the reduction whose effect runs, the
-// lookahead at fault at the last syntax error, and the states the
-// lookahead passed through since the last shift (what it could have been).
-Reducing reducing = {0, kNoSpan};
+// Under a policy with positions: the lookahead at fault at the last syntax
+// error, and the states the lookahead passed through since the last shift
+// (what it could have been).
 int error_terminal = kEndTerminal;
 constexpr int kTrailRoom = kStackSize;
 int trail[kTrailRoom];
@@ -113,33 +134,39 @@ constexpr AtOnceTable kAtOnce = at_once_table();
 
 }  // namespace
 
-Reducing current_reduction() { return reducing; }
+Reducing current_reduction() { return reduction_under_way; }
 
 int error_token() { return token_of(error_terminal); }
 
 int expected_tokens(int *codes, int room) {
+  uint64_t taken[kTerminalWords] = {};
+  for (int i = 0; i < trail_length; ++i)
+    for (int w = 0; w < kTerminalWords; ++w) taken[w] |= kOwnTerminals.of[trail[i]][w];
   int written = 0;
-  for (int terminal = 0; terminal < kTerminalCount && written < room; ++terminal) {
-    if (terminal == kErrorTerminal) continue;
-    bool taken = false;
-    for (int i = 0; i < trail_length && !taken; ++i) taken = has_own_action(trail[i], terminal);
-    if (taken) codes[written++] = token_of(terminal);
-  }
+  for (int w = 0; w < kTerminalWords; ++w)
+    for (uint64_t bits = taken[w]; bits != 0 && written < room; bits &= bits - 1)
+      codes[written++] = token_of(64 * w + std::countr_zero(bits));
   return written;
 }
 
 namespace {
 
+// Where the parse goes on after a recovery, for the direct-coded driver
+// with positions.
+struct GoOn {
+  int top, lookahead;
+};
+
 // The driver from the state on top of the stacks, with the lookahead
 // terminal given (kNoLookahead for none); compiled once with the positions
 // a policy may ask for and once without, for the direct-coded driver's
-// syntax errors.
+// syntax errors.  With `go_on` set it returns kGoOn after a recovery,
+// with where the parse goes on in *go_on.
 template <bool positions>
-int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead) {
+int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead, GoOn *go_on = nullptr) {
   int *const states = stacks.states;
   TokenValue *const values = stacks.values;
-  TextSpan spans[kStackSize];  // kept only under a policy with positions, which starts at the start state
-  if constexpr (positions) spans[0] = kNoSpan;
+  [[maybe_unused]] TextSpan *const spans = stacks.spans;
   int state = states[top];
   // After a recovery: nothing reported until a token has been shifted, so
   // that one misplaced token gives one report.
@@ -184,7 +211,8 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead)
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
       if constexpr (positions)
-        reducing = {-action, r.length > 0 ? TextSpan{spans[top - r.length + 1].begin, spans[top].end} : kNoSpan};
+        reduction_under_way = {-action,
+                               r.length > 0 ? TextSpan{spans[top - r.length + 1].begin, spans[top].end} : kNoSpan};
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
       state = kGoto[states[top]][r.lhs];
@@ -192,8 +220,8 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead)
       states[top] = state;
       values[top] = result;
       if constexpr (positions) {
-        spans[top] = reducing.span;
-        if (policy.reduced != nullptr) policy.reduced(-action, reducing.span);
+        spans[top] = reduction_under_way.span;
+        if (policy.reduced != nullptr) policy.reduced(-action, reduction_under_way.span);
       }
     } else {
       error_terminal = lookahead;
@@ -227,7 +255,13 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead)
           }
         }
         state = states[top];
-        if constexpr (positions) trail_length = 0;
+        if constexpr (positions) {
+          trail_length = 0;
+          if (go_on != nullptr) {
+            *go_on = {top, lookahead};
+            return kGoOn;
+          }
+        }
         continue;
       }
       // The state holding config above the start state shifts error, and
@@ -248,12 +282,36 @@ int parse_on_after_syntax_error(const ReadPolicy &policy, ParseStacks &stacks, i
   return drive<false>(policy, stacks, top, terminal_of(token));
 }
 
+int on_syntax_error_with_positions(const ReadPolicy &policy, ParseStacks &stacks, int &top, int &token) {
+  // The driver notes the states the lookahead meets afresh, from the one
+  // it is an error in: the states since the last shift all reduced
+  // without it.
+  trail_length = 0;
+  GoOn go_on;
+  const int result = drive<true>(policy, stacks, top, terminal_of(token), &go_on);
+  if (result != kGoOn) return result;
+  top = go_on.top;
+  // A lookahead no state acts on stays one.
+  token = go_on.lookahead == kNoTerminal ? kMaxTokenCode + 1 : token_of(go_on.lookahead);
+  return kGoOn;
+}
+
+bool lookahead_taken(const int *states, int top, int token) {
+  return taken_after_reductions(states, top, terminal_of(token));
+}
+
+int parse_by_tables(const ReadPolicy &policy) {
+  ParseStacks stacks;
+  stacks.states[0] = 0;
+  stacks.values[0] = TokenValue{};
+  stacks.spans[0] = kNoSpan;
+  return drive<true>(policy, stacks, 0, kNoLookahead);
+}
+
 int yyparse(void) {
   const ReadPolicy &policy = *read_policy;
   trail_length = 0;
   if (policy.token_span == nullptr) return parse_direct(policy);
-  ParseStacks stacks;
-  stacks.states[0] = 0;
-  stacks.values[0] = TokenValue{};
-  return drive<true>(policy, stacks, 0, kNoLookahead);
+  if (policy.recovers) return parse_direct_with_positions(policy);
+  return parse_by_tables(policy);
 }

@@ -2,10 +2,13 @@
 derive_header(PARSE_TABLES parsegen parse_tables.h "Deriving the parser tables from lang/grammar.h")
 derive_header(PARSE_DIRECT parsegen parse_direct.inc "Writing the direct-coded parse driver from lang/grammar.h"
               --direct)
+derive_header(PARSE_DIRECT_POSITIONS parsegen parse_direct_positions.inc
+              "Writing the direct-coded parse driver with positions from lang/grammar.h" --direct-positions)
 
 # The drivers, the effects and the reporter without the scanner, so that
 # tests can feed them tokens of their own.
-add_library(parser_core OBJECT parser.cc direct_parser.cc actions.cc yyerror.cc ${PARSE_TABLES} ${PARSE_DIRECT})
+add_library(parser_core OBJECT parser.cc direct_parser.cc actions.cc yyerror.cc ${PARSE_TABLES} ${PARSE_DIRECT}
+            ${PARSE_DIRECT_POSITIONS})
 target_include_directories(parser_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(parser_core PUBLIC model)
 

@@ -1,7 +1,12 @@
-// The direct-coded driver (a policy without positions) against the
-// table-driven one (the same policy with positions): on valid token streams
-// derived from the grammar and on seeded random mutations of them, the same
-// reads, the same effects between them, the same reports and the same result.
+// The direct-coded drivers against the table-driven one: the one without
+// positions against the table-driven driver under the same policy with
+// positions, and the one with positions, which goes on after syntax errors,
+// against the table-driven driver under the same policy.  On valid token
+// streams derived from the grammar and on seeded random mutations of them,
+// the same reads, the same effects between them, the same reports and the
+// same result; with positions also the same reductions with their spans, and
+// at each report the reduction under way, the token at fault and the tokens
+// expected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include "lang/accumulators.h"
 #include "lang/grammar.h"
 #include "lang/lexmod.h"
+#include "lang/parse_stack.h"
 #include "lang/reporting.h"
 #include "model/sim_config.h"
 #include "tests/parser/token_feed.h"
@@ -67,7 +73,33 @@ TextSpan no_span() { return {0, 0}; }
 const ReadPolicy kDirect = {note_report, note_notice, nullptr, nullptr, false};
 const ReadPolicy kByTables = {note_report, note_notice, no_span, nullptr, false};
 
-std::vector<std::string> run(const ReadPolicy &policy, const Tokens &tokens) {
+std::string span_text(TextSpan span) { return std::to_string(span.begin) + "-" + std::to_string(span.end); }
+
+// Under a policy that reads on: each report with what a reader of it asks
+// the driver, each reduction with its span.
+bool note_report_reading_on(ReadProblem problem, const char *message) {
+  note_report(problem, message);
+  const Reducing r = current_reduction();
+  std::string noted = "at " + std::to_string(r.production) + " " + span_text(r.span);
+  if (problem == ReadProblem::syntax_error) {
+    int codes[64];
+    const int n = expected_tokens(codes, 64);
+    noted += " fault " + std::to_string(error_token()) + " expected";
+    for (int i = 0; i < n; ++i) noted += " " + std::to_string(codes[i]);
+  }
+  shown.push_back(noted);
+  return problem != ReadProblem::incomplete_tissue || !stop_at_incomplete_tissue;
+}
+// A token's span: where it stands in the feed.
+TextSpan feed_span() { return {10LL * tokens_read(), 10LL * tokens_read() + 1}; }
+void note_reduced(int production, TextSpan span) {
+  shown.push_back("reduced " + std::to_string(production) + " " + span_text(span));
+}
+const ReadPolicy kReadingOn = {note_report_reading_on, note_notice, feed_span, note_reduced, true};
+
+// By yyparse, or by the driver given.
+std::vector<std::string> run(const ReadPolicy &policy, const Tokens &tokens,
+                             int (*parse)(const ReadPolicy &) = nullptr) {
   shown.clear();
   fresh_record(config);
   std::memset(&cur_tissue, 0, sizeof cur_tissue);
@@ -75,7 +107,7 @@ std::vector<std::string> run(const ReadPolicy &policy, const Tokens &tokens) {
   linenumber = 1;
   read_policy = &policy;
   feed(tokens, note_read);
-  const int result = yyparse();
+  const int result = parse != nullptr ? parse(policy) : yyparse();
   read_policy = &kConverterPolicy;
   note_read(tokens_read());
   shown.push_back("result " + std::to_string(result));
@@ -184,6 +216,20 @@ TEST(DirectDriver, SameAsTheTablesOnValidAndMutatedStreams) {
       stop_at_incomplete_tissue = i % 3 == 0;
       const std::vector<std::string> direct = run(kDirect, tokens);
       const std::vector<std::string> by_tables = run(kByTables, tokens);
+      ASSERT_EQ(direct, by_tables) << "stream " << i << " of " << tokens.size() << " tokens";
+    }
+  }
+}
+
+TEST(DirectDriver, WithPositionsSameAsTheTablesOnValidAndMutatedStreams) {
+  Streams streams(20261226);
+  constexpr int kStreams = 4000;
+  for (int i = 0; i < kStreams; ++i) {
+    const Tokens valid = streams.derive();
+    for (const Tokens &tokens : {valid, streams.mutate(valid), streams.mutate(streams.mutate(valid))}) {
+      stop_at_incomplete_tissue = i % 3 == 0;
+      const std::vector<std::string> direct = run(kReadingOn, tokens);
+      const std::vector<std::string> by_tables = run(kReadingOn, tokens, parse_by_tables);
       ASSERT_EQ(direct, by_tables) << "stream " << i << " of " << tokens.size() << " tokens";
     }
   }

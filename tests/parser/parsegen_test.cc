@@ -2,6 +2,7 @@
 // facts of the configuration language's own tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -239,6 +240,74 @@ TEST(ParsegenTest, DirectDriverWritesLongChainsOfReductions) {
   ASSERT_NO_THROW(text = emit_direct_driver(in));
   for (const std::string &item : {std::string("N70 -> x"), std::string("N1 -> N2"), std::string("S -> N1")})
     EXPECT_NE(text.find("{  // " + item + "\n"), std::string::npos) << item;
+}
+
+// The code of one state in a driver's text.
+std::string state_code(const std::string &text, int state) {
+  const size_t begin = text.find("\n// state " + std::to_string(state) + ":");
+  if (begin == std::string::npos) return "";
+  const size_t end = std::min(text.find("\n// state ", begin + 1), text.find("\nsyntax_error:", begin + 1));
+  return text.substr(begin, end - begin);
+}
+
+// With positions, a lookahead that a state meets by its default reduction
+// is reduced by only where the reduction leads to its shift: on every stack
+// (c after `a y` below), on some (c and d after `a y` or `b y`, tried at run
+// time), or on none (e, an error in that state, before the reduction).
+// Without positions every such lookahead reduces.
+TEST(ParsegenTest, DirectDriverWithPositionsReducesByDefaultOnlyTowardsAShift) {
+  const Rules t_rules = {{"T", {"y"}}, {"T", {"y", "z"}}};
+  struct Case {
+    Rules rules;
+    std::vector<std::string> listed, tried, unlisted;
+  };
+  const std::vector<Case> cases = {
+      {{{"S", {"a", "T", "c"}}, {"S", {"e"}}}, {"c"}, {}, {"d", "e"}},
+      {{{"S", {"a", "T", "c"}}, {"S", {"b", "T", "d"}}, {"S", {"e"}}}, {"c", "d"}, {"c", "d"}, {"e"}},
+  };
+  const std::vector<std::string> terminals = {"a", "b", "c", "d", "e", "y", "z"};
+  for (const Case &c : cases) {
+    Rules rules = c.rules;
+    rules.insert(rules.end(), t_rules.begin(), t_rules.end());
+    const Built b = build(make_grammar(terminals, rules));
+    std::vector<int> codes = {0};
+    for (const std::string &t : terminals) codes.push_back(t[0]);
+    const EmitInput in{b.augmented, b.automaton, b.tables, codes, -1, max_stack_depth(b.automaton), "a test"};
+    const int after_a = b.automaton.states[0].transitions.at(1);
+    const int after_y = b.automaton.states[after_a].transitions.at(6);
+    const std::string with_positions = state_code(emit_direct_driver_with_positions(in), after_y);
+    ASSERT_NE(with_positions, "") << emit_direct_driver_with_positions(in);
+    auto listed = [](const std::string &code, const std::string &t) {
+      return code.find("case " + std::to_string(t[0]) + ":  // " + t + "\n") != std::string::npos;
+    };
+    for (const std::string &t : c.listed) EXPECT_TRUE(listed(with_positions, t)) << t << with_positions;
+    for (const std::string &t : c.unlisted) EXPECT_FALSE(listed(with_positions, t)) << t << with_positions;
+    EXPECT_EQ(with_positions.find("if (!lookahead_taken(top, la)) goto syntax_error;") != std::string::npos,
+              !c.tried.empty())
+        << with_positions;
+    EXPECT_NE(with_positions.find("    default:\n      goto syntax_error;\n"), std::string::npos) << with_positions;
+    const std::string without = state_code(emit_direct_driver(in), after_y);
+    EXPECT_NE(without.find("    default:\n      {  // T -> y\n"), std::string::npos) << without;
+  }
+}
+
+// With positions the parse goes on after a syntax error at whichever state
+// the recovery leaves on top: every state that reads has a label for it.
+TEST(ParsegenTest, DirectDriverWithPositionsGoesOnAtEveryStateThatReads) {
+  const Built b = build(load_language().grammar);
+  const Language language = load_language();
+  const EmitInput in{b.augmented, b.automaton, b.tables, language.token_codes, language.error_terminal,
+                     max_stack_depth(b.automaton), "a test"};
+  const std::string text = emit_direct_driver_with_positions(in);
+  const std::string resumption = text.substr(text.find("\nsyntax_error:"));
+  int reading = 0;
+  for (int s = 0; s < static_cast<int>(b.automaton.states.size()); ++s) {
+    if (state_code(text, s).empty()) continue;
+    ++reading;
+    EXPECT_NE(text.find("\nahead_" + std::to_string(s) + ":\n"), std::string::npos) << s;
+    EXPECT_NE(resumption.find("goto ahead_" + std::to_string(s) + ";"), std::string::npos) << s;
+  }
+  EXPECT_GT(reading, 0);
 }
 
 TEST(ParsegenTest, MalformedGrammarsAreRefused) {

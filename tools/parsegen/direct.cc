@@ -1,5 +1,5 @@
-// Phase 11: the direct-coded driver.  It is derived from the same tables as
-// the table-driven one, by following every stack the parse can build from
+// Phase 11: the direct-coded drivers.  They are derived from the same tables
+// as the table-driven one, by following every stack the parse can build from
 // the start state: where the code branches on the state a reduction
 // uncovers, it lists exactly the states some stack holds there, so that
 // every branch written can be taken.
@@ -27,7 +27,7 @@ using Chain = std::set<std::pair<int, Stacks>>;
 
 class DirectWriter {
  public:
-  explicit DirectWriter(const EmitInput &in) : in_(in), g_(in.augmented) {}
+  DirectWriter(const EmitInput &in, bool positions) : in_(in), g_(in.augmented), positions_(positions) {}
 
   std::string write() {
     if (in_.max_depth < 0) throw TableError("the direct-coded driver needs a bounded stack");
@@ -54,7 +54,39 @@ class DirectWriter {
     enter(0, fresh, {{0}}, 1, {});
     // Labels found in this pass may be added while writing: walk by number.
     for (auto it = labels_.begin(); it != labels_.end(); ++it) write_state(it->first, it->second);
+    if (positions_) write_resumption();
     return out_.str();
+  }
+
+  // After a syntax error the parse goes on from the state on top of the
+  // stacks that the recovery left, with its lookahead.
+  void write_resumption() {
+    out_ << "\nsyntax_error:\n";
+    line(1, "if (const int end = on_syntax_error(top, la); end != kGoOn) return end;");
+    line(1, "switch (states[top]) {");
+    size_t i = 0;
+    for (const auto &entry : labels_) {
+      line(2, ++i == labels_.size() ? "default:" : "case " + std::to_string(entry.first) + ":");
+      line(3, "goto " + label(entry.first, ahead) + ";");
+    }
+    line(1, "}");
+  }
+
+  // Whether the lookahead terminal, met by the state on top of `stack`,
+  // is shifted or accepted after the reductions it sets off.
+  bool taken_after_reductions(Stack stack, int terminal) const {
+    const int bound = static_cast<int>(in_.tables.action.size()) * (in_.max_depth + 1);
+    for (int step = 0; step <= bound; ++step) {
+      const int state = stack.back();
+      const Action &a = in_.tables.action[state][terminal];
+      if (a.kind == Action::shift || a.kind == Action::accept) return true;
+      const int p = a.kind == Action::reduce ? a.target : in_.tables.default_reduction[state];
+      if (p == 0) return false;
+      const Production &prod = g_.productions[p];
+      stack.resize(stack.size() - prod.rhs.size());
+      stack.push_back(in_.tables.go_to[stack.back()][prod.lhs - g_.terminal_count()]);
+    }
+    throw TableError("reductions on a lookahead do not end in state " + std::to_string(stack.back()));
   }
 
   bool at_once(int state) const { return reduces_without_lookahead(in_.tables, state); }
@@ -86,12 +118,19 @@ class DirectWriter {
     const int length = static_cast<int>(prod.rhs.size());
     const std::string n = std::to_string(p);
     line(indent, "{  // " + item_of(p));
+    const std::string first = length > 1 ? "top - " + std::to_string(length - 1) : "top";
     if (length == 0) {
       line(indent + 1, "TokenValue *rhs = values + top + 1;");
       line(indent + 1, "TokenValue result{};");
     } else {
-      line(indent + 1, "TokenValue *rhs = values + top" + (length > 1 ? " - " + std::to_string(length - 1) : "") + ";");
+      line(indent + 1, "TokenValue *rhs = values + " + first + ";");
       line(indent + 1, "TokenValue result = rhs[0];");
+    }
+    if (positions_) {
+      line(indent + 1, length == 0   ? "const TextSpan span = {-1, -1};"
+                       : length == 1 ? "const TextSpan span = spans[top];"
+                                     : "const TextSpan span = {spans[" + first + "].begin, spans[top].end};");
+      line(indent + 1, "reducing_by(" + n + ", span);");
     }
     line(indent + 1, "if constexpr (kEffectCanAbort<" + n + ">) {");
     line(indent + 2, "if (apply_effect<" + n + ">(rhs, result) == Effect::abort_parse) return 1;");
@@ -100,6 +139,10 @@ class DirectWriter {
     line(indent + 1, "}");
     if (length != 1) line(indent + 1, length == 0 ? "++top;" : "top -= " + std::to_string(length - 1) + ";");
     line(indent + 1, "values[top] = result;");
+    if (positions_) {
+      if (length != 1) line(indent + 1, "spans[top] = span;");
+      line(indent + 1, "reduced(" + n + ", span);");
+    }
     line(indent, "}");
 
     // By the state entered: the states uncovered that lead to it, and the
@@ -142,22 +185,38 @@ class DirectWriter {
       out_ << label(state, fresh) << ":\n";
       line(1, "la = next_token();");
     }
-    if (l.targeted[ahead]) out_ << label(state, ahead) << ":\n";
+    // A recovery may go on at any state that reads.
+    if (l.targeted[ahead] || positions_) out_ << label(state, ahead) << ":\n";
     line(1, "switch (la) {");
     const std::vector<Action> &row = in_.tables.action[state];
     std::map<int, std::vector<int>> reducing;  // production -> terminals
+    // With positions, by the default reduction only the lookaheads that it
+    // leads to a shift: the others are an error here, before it closes the
+    // block the recovery goes on in.  Where that depends on the stack, it is
+    // tried at run time.
+    std::vector<int> taken, taken_on_some;
+    const int by_default = in_.tables.default_reduction[state];
     for (int t = 0; t < g_.terminal_count(); ++t) {
       const Action &a = row[t];
-      if (a.kind == Action::none || in_.token_codes[t] == kNotAToken) continue;
-      const std::string code = "case " + std::to_string(in_.token_codes[t]) + ":  // " + g_.terminals[t];
+      if (in_.token_codes[t] == kNotAToken) continue;
+      if (a.kind == Action::none) {
+        if (!positions_ || by_default == 0) continue;
+        size_t taking = 0;
+        for (const Stack &s : stacks) taking += taken_after_reductions(s, t);
+        if (taking == stacks.size()) taken.push_back(t);
+        else if (taking > 0) taken_on_some.push_back(t);
+        continue;
+      }
+      const std::string code = case_of(t);
       if (a.kind == Action::accept) {
         line(2, code);
-        line(3, "return 0;");
+        line(3, positions_ ? "return parse_result;" : "return 0;");
       } else if (a.kind == Action::shift) {
         if (t == kEndOfInput) throw TableError("the end of input is shifted in state " + std::to_string(state));
         line(2, code);
         line(3, "++top;");
         line(3, "values[top] = yylval;");
+        if (positions_) line(3, "spans[top] = token_span();");
         Stacks shifted;
         for (Stack s : stacks) {
           s.push_back(a.target);
@@ -174,12 +233,33 @@ class DirectWriter {
       reduce(p, ahead, stacks, 4, {});
       line(3, "}");
     }
+    if (!positions_) {
+      line(2, "default:");
+      if (by_default != 0)
+        reduce(by_default, ahead, stacks, 3, {});
+      else
+        line(3, "return after_syntax_error(top, la);");
+      line(1, "}");
+      return;
+    }
+    for (int t : taken_on_some) line(2, case_of(t));
+    if (!taken_on_some.empty()) {
+      line(3, "if (!lookahead_taken(top, la)) goto syntax_error;");
+      line(3, "[[fallthrough]];");
+    }
+    for (int t : taken) line(2, case_of(t));
+    if (!taken.empty() || !taken_on_some.empty()) {
+      line(3, "{");
+      reduce(by_default, ahead, stacks, 4, {});
+      line(3, "}");
+    }
     line(2, "default:");
-    if (in_.tables.default_reduction[state] != 0)
-      reduce(in_.tables.default_reduction[state], ahead, stacks, 3, {});
-    else
-      line(3, "return after_syntax_error(top, la);");
+    line(3, "goto syntax_error;");
     line(1, "}");
+  }
+
+  std::string case_of(int terminal) const {
+    return "case " + std::to_string(in_.token_codes[terminal]) + ":  // " + g_.terminals[terminal];
   }
 
   std::string item_of(int p) const {
@@ -206,12 +286,15 @@ class DirectWriter {
   const EmitInput &in_;
   const Grammar &g_;
   std::map<int, Label> labels_;
+  const bool positions_;
   bool grew_ = false;
   std::ostringstream out_;
 };
 
 }  // namespace
 
-std::string emit_direct_driver(const EmitInput &in) { return DirectWriter(in).write(); }
+std::string emit_direct_driver(const EmitInput &in) { return DirectWriter(in, false).write(); }
+
+std::string emit_direct_driver_with_positions(const EmitInput &in) { return DirectWriter(in, true).write(); }
 
 }  // namespace parsegen

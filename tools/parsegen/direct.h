@@ -1,5 +1,6 @@
-// Phase 11: the direct-coded driver, written as code for each state of the
-// automaton, for the path that keeps no positions.
+// Phase 11: the direct-coded drivers, written as code for each state of the
+// automaton: one for the path that keeps no positions, one that keeps them
+// and goes on after syntax errors.
 #pragma once
 
 #include <string>
@@ -23,5 +24,20 @@ namespace parsegen {
 // of input would be shifted, or reductions without reading would go round
 // for ever.
 std::string emit_direct_driver(const EmitInput &in);
+
+// The same with positions, for a reading that goes on after syntax errors.
+// Also in scope: `spans` (a TextSpan beside each value), `token_span()` (the
+// span of the token just read), `reducing_by(N, span)` and `reduced(N, span)`
+// (called before and after production N's effect), `parse_result` (returned
+// at the end of input), `lookahead_taken(top, la)` (whether the lookahead,
+// which the state on top would meet by its default reduction, is shifted
+// after the reductions it sets off), and `on_syntax_error(top, la)`: at the
+// error that la meets in the state on top, kGoOn with top and la set where
+// the parse goes on, or the parse's result.  A lookahead that a state meets
+// by its default reduction and that no reduction would lead to a shift is an
+// error in that state, as the table-driven driver finds it for a policy that
+// recovers; every state that reads has a label where the parse goes on with
+// the lookahead at hand.
+std::string emit_direct_driver_with_positions(const EmitInput &in);
 
 }  // namespace parsegen

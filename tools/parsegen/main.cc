@@ -1,6 +1,7 @@
 // parsegen OUTPUT: writes the parser's tables, derived from lang/grammar.h,
 // to OUTPUT; parsegen --direct OUTPUT writes the direct-coded driver's body
-// instead.  Fails on any grammar problem or conflict.
+// instead, and parsegen --direct-positions OUTPUT that of the one with
+// positions.  Fails on any grammar problem or conflict.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -25,9 +26,10 @@ void refuse_any(const std::vector<std::string> &problems) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const bool direct = argc == 3 && std::string(argv[1]) == "--direct";
-  if (argc != 2 && !direct) {
-    std::cerr << "usage: parsegen [--direct] OUTPUT\n";
+  const std::string mode = argc == 3 ? argv[1] : "";
+  const bool direct = mode == "--direct", with_positions = mode == "--direct-positions";
+  if (argc != 2 && !direct && !with_positions) {
+    std::cerr << "usage: parsegen [--direct | --direct-positions] OUTPUT\n";
     return 2;
   }
   const char *output = argv[argc - 1];
@@ -47,7 +49,9 @@ int main(int argc, char **argv) {
     const parsegen::EmitInput in = {augmented, automaton, tables, language.token_codes,
                                     language.error_terminal, parsegen::max_stack_depth(automaton),
                                     "lang/grammar.h"};
-    const std::string text = direct ? parsegen::emit_direct_driver(in) : parsegen::emit_tables(in);
+    const std::string text = direct           ? parsegen::emit_direct_driver(in)
+                             : with_positions ? parsegen::emit_direct_driver_with_positions(in)
+                                              : parsegen::emit_tables(in);
 
     if (!generators::write_generated(output, text)) {
       std::perror(output);
