@@ -289,7 +289,7 @@ int on_syntax_error_with_positions(const ReadPolicy &policy, ParseStacks &stacks
   trail_length = 0;
   GoOn go_on;
   const int result = drive<true>(policy, stacks, top, terminal_of(token), &go_on);
-  if (result != kGoOn) return result;
+  if (result != kGoOn) return result;  // GCOVR_EXCL_BR_LINE: the recovery goes on from every syntax error (the state after config takes the end of input), and a report that stops it leads to the error production, which ends the run
   top = go_on.top;
   // A lookahead no state acts on stays one.
   token = go_on.lookahead == kNoTerminal ? kMaxTokenCode + 1 : token_of(go_on.lookahead);

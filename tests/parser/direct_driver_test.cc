@@ -128,6 +128,20 @@ class Streams {
     return tokens_;
   }
 
+  // A token no state acts on between two tokens of a line, and the second
+  // again before it: the parse goes on at the state the error left, where
+  // the second is taken.
+  Tokens interrupt(Tokens t) {
+    if (t.size() < 2) return t;
+    const size_t at = 1 + static_cast<size_t>(pick(static_cast<int>(t.size()) - 1));
+    FedToken again = t[at];
+    again.line = t[at - 1].line;
+    FedToken stray{300, "?"};
+    stray.line = again.line;
+    t.insert(t.begin() + static_cast<long>(at), {stray, again});
+    return t;
+  }
+
   // Deletes, inserts or replaces a few tokens, the inserted ones of any
   // code: the language's, one no state acts on, a negative one.
   Tokens mutate(Tokens t) {
@@ -226,7 +240,8 @@ TEST(DirectDriver, WithPositionsSameAsTheTablesOnValidAndMutatedStreams) {
   constexpr int kStreams = 4000;
   for (int i = 0; i < kStreams; ++i) {
     const Tokens valid = streams.derive();
-    for (const Tokens &tokens : {valid, streams.mutate(valid), streams.mutate(streams.mutate(valid))}) {
+    for (const Tokens &tokens :
+         {valid, streams.mutate(valid), streams.mutate(streams.mutate(valid)), streams.interrupt(valid)}) {
       stop_at_incomplete_tissue = i % 3 == 0;
       const std::vector<std::string> direct = run(kReadingOn, tokens);
       const std::vector<std::string> by_tables = run(kReadingOn, tokens, parse_by_tables);

@@ -62,7 +62,9 @@ class DirectWriter {
   // stacks that the recovery left, with its lookahead.
   void write_resumption() {
     out_ << "\nsyntax_error:\n";
-    line(1, "if (const int end = on_syntax_error(top, la); end != kGoOn) return end;");
+    line(1, "if (const int end = on_syntax_error(top, la); end != kGoOn) return end;  // GCOVR_EXCL_BR_LINE: the "
+            "language's recovery goes on from every syntax error, and a report that stops it leads to the error "
+            "production, which ends the run");
     line(1, "switch (states[top]) {");
     size_t i = 0;
     for (const auto &entry : labels_) {
