@@ -16,7 +16,11 @@
 // A match that ended is decided by one entry, yy_end[value - kScanEnds]: the
 // action, where the token ends, the rule and the token.  scangen makes sure
 // that every state a match reaches from an entry accepts, so a match ends
-// in the state read last: no last accepting pair to keep.
+// in the state read last: no last accepting pair to keep.  The fast loop
+// takes where a token ends from the value's range alone (a terminal
+// state's match holds the byte read, a stop's does not), so that the next
+// match never waits for the entry's load; the bytes a quote rule gives back
+// go back in its action.
 //
 // Two paths.  The fast loop drops the separators before a match
 // (yy_separator: blanks, newlines, commas, equals signs), counting their
@@ -79,6 +83,14 @@ char *resume() {
   return cp;
 }
 
+// Keeps v computed on the path that leads here: without it the compiler
+// folds a short branch into arithmetic on the value compared, and what
+// follows would wait for that value.
+template <typename T>
+[[gnu::always_inline]] inline void keep_branch(T &v) {
+  asm("" : "+r"(v));
+}
+
 inline Row step(Row s, const char *p) { return yy_nxt[s + yy_ec[static_cast<unsigned char>(*p)]]; }
 
 // The tight loop: steps from s while the state reached goes on reading.
@@ -139,8 +151,42 @@ inline Taken ended(char *bp, char *cp, Row v) {
   *cp = 0;
 }
 
+// The bytes the first end of the action gives back.
+constexpr int given_back(ScanAction action) {
+  for (const ScanEnd &how : yy_end)
+    if (how.action == action) return how.give_back;
+  return 0;
+}
+
+// Only the quote rules give bytes back, the same for each of their ends, so
+// the fast loop may end a token where the value's range says and leave the
+// give-back to their actions.
+constexpr bool only_quotes_give_back() {
+  for (const ScanEnd &how : yy_end) {
+    const bool quote = how.action == ACT_OPEN_QUOTE || how.action == ACT_QUOTED_BODY;
+    if (quote ? how.give_back != given_back(how.action) : how.give_back != 0) return false;
+  }
+  return true;
+}
+static_assert(only_quotes_give_back(), "a rule other than a quote's gives bytes back, or its ends differ");
+
+// The token was terminated without its rule's give-back: the bytes go back
+// now.
+template <ScanAction kAction>
+inline void give_back(char *bp) {
+  char *const cp = yy_c_buf_p;
+  *cp = yy_hold_char;
+  constexpr int kBytes = given_back(kAction);
+  terminate(bp, cp - kBytes);
+}
+
+// How the token's end was taken: with the bytes its rule gives back
+// (kEndsShifted), or as the byte read says alone (kEndsUnshifted).
+enum EndTaken { kEndsShifted, kEndsUnshifted };
+
 // Runs the action of a match other than a keyword's or a bracket's, its
 // token terminated: the token, or kNoToken for an action that returns none.
+template <EndTaken kEnd = kEndsShifted>
 [[gnu::always_inline]] inline int act_on_value(char *bp, const ScanEnd &how) {
   // The common kinds first, in the order of their frequency in
   // configurations.
@@ -159,10 +205,12 @@ inline Taken ended(char *bp, char *cp, Row v) {
       yylval.sval = yytext;
       return how.token;
     case ACT_QUOTED_BODY:
+      if constexpr (kEnd == kEndsUnshifted) give_back<ACT_QUOTED_BODY>(bp);
       yylval.sval = yytext;
       yy_start = start_code(SCAN_END_QUOTE);
       return how.token;
     case ACT_OPEN_QUOTE:
+      if constexpr (kEnd == kEndsUnshifted) give_back<ACT_OPEN_QUOTE>(bp);
       yy_start = start_code(SCAN_IN_QUOTE);
       return kNoToken;
     case ACT_CLOSE_QUOTE:
@@ -294,8 +342,9 @@ template <bool kLeaf>
       if constexpr (kLeaf) return scan_on(bp, cp, s);
       char *const exit = find_exit(cp + 1, s);
       if (exit != nullptr) {
-        how = yy_end[step(s, exit) - kScanEnds];
-        cp = exit + how.shift;
+        s = step(s, exit);
+        how = yy_end[s - kScanEnds];
+        cp = exit + (s < kScanStopped);
       } else {
         // On past the buffered text, as the slow loop goes on.
         const Taken t = take_match(bp, yy_current_buffer->chars + yy_n_chars, s);
@@ -303,17 +352,23 @@ template <bool kLeaf>
         // finds the input empty.
         if (t.end == nullptr) return end_of_input(t.bp);  // GCOVR_EXCL_BR_LINE: see above
         bp = t.bp;
-        cp = t.end;
+        cp = t.end + t.how.give_back;
         how = t.how;
       }
     } else {
       if (lines != 0) count_newlines(lines);
       how = yy_end[e];
-      cp += how.shift;
+      // The token's end follows from the value's range, not from the entry
+      // just loaded, so that the next match need not wait for that load.
+      if (s < kScanStopped) {
+        ++cp;
+        keep_branch(cp);
+      }
     }
     s = kFresh;
     // Terminated before the action is known, so that a keyword or a bracket
-    // returns after one test, on a path that joins no other.
+    // returns after one test, on a path that joins no other; at cp, the
+    // bytes a quote rule gives back still held (its action gives them back).
     terminate(bp, cp);
     if (how.action == ACT_TOKEN) return how.token;
     if (drops(how)) [[unlikely]] {
@@ -328,7 +383,7 @@ template <bool kLeaf>
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
     }
-    const int token = act_on_value(bp, how);
+    const int token = act_on_value<kEndsUnshifted>(bp, how);
     if (token != kNoToken) return token;
     // A quote opened or closed, or a character reported: on from the
     // module's state (yyerror may have switched buffers), in the start
