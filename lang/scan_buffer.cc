@@ -22,6 +22,7 @@ char yy_hold_char = 0;
 int yy_init = 1;
 int yy_start = 0;
 bool scan_set_up_due = true;
+size_t scan_fast_entry = kScanLookFirst;
 
 ScanLine scan_line = {false, 0, 0, -1};
 bool scan_c_point = true;

@@ -49,9 +49,17 @@ extern int yy_start;
 // as one flag by scan_make_current and yylex's set-up).
 extern bool scan_set_up_due;
 
+// The row yylex's fast loop starts a match from: the entry of the current
+// start state, or kScanLookFirst when yylex must look first (set-up due, a
+// buffer newly current, or IN_QUOTE, where each match depends on its line).
+// The scanner notes the entry again once it has looked.
+inline constexpr size_t kScanLookFirst = ~size_t{0};
+extern size_t scan_fast_entry;
+
 static inline void scan_make_current(ScanBuffer *b) {
   yy_current_buffer = b;
   scan_set_up_due = yy_init || b == nullptr;
+  scan_fast_entry = kScanLookFirst;
 }
 
 // The IN_QUOTE matcher's view of the line holding the token start, as

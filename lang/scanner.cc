@@ -42,6 +42,12 @@ namespace {
 
 constexpr int start_code(ScanStartState s) { return 1 + 2 * s; }
 
+// Enters the start state s.
+inline void begin(ScanStartState s) {
+  yy_start = start_code(s);
+  scan_fast_entry = s == SCAN_IN_QUOTE ? kScanLookFirst : yy_entry[s];
+}
+
 Row entry_of(int code) { return yy_entry[static_cast<unsigned>(code) >> 1]; }
 
 // What an action that returns no token gives.
@@ -207,14 +213,14 @@ template <EndTaken kEnd = kEndsShifted>
     case ACT_QUOTED_BODY:
       if constexpr (kEnd == kEndsUnshifted) give_back<ACT_QUOTED_BODY>(bp);
       yylval.sval = yytext;
-      yy_start = start_code(SCAN_END_QUOTE);
+      begin(SCAN_END_QUOTE);
       return how.token;
     case ACT_OPEN_QUOTE:
       if constexpr (kEnd == kEndsUnshifted) give_back<ACT_OPEN_QUOTE>(bp);
-      yy_start = start_code(SCAN_IN_QUOTE);
+      begin(SCAN_IN_QUOTE);
       return kNoToken;
     case ACT_CLOSE_QUOTE:
-      yy_start = start_code(SCAN_INITIAL);
+      begin(SCAN_INITIAL);
       return kNoToken;
     case ACT_UNRECOGNIZED:
       yyerror("Unrecognized token");
@@ -242,6 +248,10 @@ template <EndTaken kEnd = kEndsShifted>
 }
 static_assert(kScanNewlineSeparator >> 1 == 1 && kScanSeparator >> 1 == 0, "a newline counts one line");
 
+// Every separator, newlines included: what a match drops before it but on a
+// line IN_QUOTE matches as INITIAL.
+constexpr unsigned char kAllSeparators = kScanSeparator | kScanNewlineSeparator;
+
 inline bool drops(const ScanEnd &how) { return how.action == ACT_SKIP || how.action == ACT_NEWLINE; }
 
 // No match in progress: the slow loop starts one from the start state.
@@ -254,7 +264,7 @@ constexpr Row kFresh = ~Row{0};
 // is how many bytes must first be matched as the rules say.
 char *drop_separators(char *cp, long long *plain) {
   char *p = cp;
-  const unsigned lines = pass_separators(p, kScanSeparator | kScanNewlineSeparator);
+  const unsigned lines = pass_separators(p, kAllSeparators);
   if (p != cp && yy_ec[static_cast<unsigned char>(*p)] == 0) {
     *plain = p - cp;
     return cp;
@@ -299,12 +309,14 @@ char *drop_separators(char *cp, long long *plain) {
 // How the fast loop matches in the current start state, from cp: its entry
 // and the separators it drops before a match (all of them, or on a line
 // where IN_QUOTE matches as INITIAL does, all but the newline that ends
-// it).  False when the slow loop must match (IN_QUOTE elsewhere).
+// it).  False when the slow loop must match (IN_QUOTE elsewhere).  Called
+// only with the scanner set up: outside IN_QUOTE it notes the entry for
+// yylex's next calls.
 inline bool fast_mode(const char *cp, Row *entry, unsigned char *dropped) {
   const int code = yy_start;
   if (code != start_code(SCAN_IN_QUOTE)) [[likely]] {
-    *entry = entry_of(code);
-    *dropped = kScanSeparator | kScanNewlineSeparator;
+    *entry = scan_fast_entry = entry_of(code);
+    *dropped = kAllSeparators;
     return true;
   }
   *entry = yy_entry[SCAN_INITIAL];
@@ -450,9 +462,16 @@ Taken take_match(char *bp, char *cp, Row s) {
 Taken take_initial_match(char *bp) { return take_match(bp, bp, yy_entry[SCAN_INITIAL]); }
 
 int yylex(void) {
-  char *cp = resume();
-  Row entry;
-  unsigned char dropped;
-  if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+  Row entry = scan_fast_entry;
+  unsigned char dropped = kAllSeparators;
+  char *cp;
+  if (entry != kScanLookFirst) [[likely]] {
+    cp = yy_c_buf_p;
+    *cp = yy_hold_char;
+  } else {
+    // Set up first, or in IN_QUOTE, where each match looks at its line.
+    cp = resume();
+    if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+  }
   return scan_fast<true>(cp, cp, kFresh, entry, dropped);
 }
