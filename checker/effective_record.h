@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "checker/record_origins.h"
 #include "model/sim_config.h"
 
@@ -19,13 +17,11 @@ struct LineColumn {
 // Turns a byte offset of the file into its line and column.
 using Locate = std::function<LineColumn(SourceOffset)>;
 
-// The document of one converted file: `record` completed and validated,
-// `origins` collected while it was read from the file `file`.
-nlohmann::ordered_json effective_record(const SimConfig &record, const RecordOrigins &origins,
-                                        const std::string &file, const Locate &locate);
-
-// Writes a document or an array of them: each value with its origin on one
-// line, two-space indents, keys in the order they were added, bytes that
-// are not UTF-8 as U+FFFD (the exact bytes are in the document too,
-// wherever that can happen).
-std::string dump_effective(const nlohmann::ordered_json &document);
+// Appends the document of one converted file to `out`: `record` completed
+// and validated, `origins` collected while it was read from the file
+// `file`. Each value with its origin on one line, two-space indents, keys
+// in the order docs/effective-record.md gives, bytes that are not UTF-8 as
+// U+FFFD (the exact bytes are in the document too, wherever that can
+// happen); written as it is made, no JSON value built.
+void write_effective_record(std::string &out, const SimConfig &record, const RecordOrigins &origins,
+                            const std::string &file, const Locate &locate);

@@ -3,8 +3,7 @@
 #pragma once
 
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "checker/reading.h"
 #include "checker/record_origins.h"
@@ -30,5 +29,6 @@ class EffectiveRun {
   const SimConfig &record_;
   RecordOrigins origins_;
   ReductionObserver observer_;
-  nlohmann::ordered_json documents_ = nlohmann::ordered_json::array();
+  // The text of each document as it stands alone.
+  std::vector<std::string> documents_;
 };
