@@ -40,15 +40,17 @@ const CodeInfo *code_named(const std::string &name) {
 
 bool is_place(int k) { return k == line || k == column || k == end_column; }
 
-// The events of one line, as nlohmann's parser reads it, against the shape
-// of a diagnostic. Each event says whether the line is still sound; the
-// first that is not leaves what is wrong in fault and ends the reading.
+// The events of the lines, read by nlohmann's parser as the items of one
+// array, against the shape of a diagnostic. Each event says whether the
+// lines are still sound; the first that is not leaves what is wrong in
+// fault and ends the reading.
 class Shape {
  public:
   explicit Shape(std::string_view file_name) : file_name_(file_name) {}
 
   const char *fault = nullptr;
   std::string syntax;  // the parser's own account of a line that is no JSON
+  std::size_t objects = 0;  // the lines' objects read (the one at fault included)
 
   // What is wrong with the object read whole; nullptr when nothing.
   const char *whole_fault() const {
@@ -62,14 +64,23 @@ class Shape {
   }
 
   bool start_object(std::size_t) {
-    if (depth_ == 0 || (depth_ == 1 && key_ == left_out)) {
-      ++depth_;
-      return true;
+    if (depth_ == 0) {
+      // A line begins: nothing of the line before carries over.
+      ++objects;
+      key_ = -1;
+      seen_ = null_places_ = 0;
+      counted_ = 0;
+      kind_ = nullptr;
+      shown_ = Severity::error;
+    } else if (!(depth_ == 1 && key_ == left_out)) {
+      return misplaced();
     }
-    return misplaced();
+    ++depth_;
+    return true;
   }
   bool end_object() {
-    --depth_;
+    // A line's object read whole is held to the rest of the shape.
+    if (--depth_ == 0 && (fault = whole_fault()) != nullptr) return false;
     return true;
   }
 
@@ -117,8 +128,13 @@ class Shape {
 
   bool boolean(bool) { return misplaced(); }
   bool binary(json::binary_t &) { return misplaced(); }
-  bool start_array(std::size_t) { return misplaced(); }
-  bool end_array() { return misplaced(); }
+  // The array the lines are read as, around them; no other.
+  bool start_array(std::size_t) {
+    if (opened_) return misplaced();
+    opened_ = true;
+    return true;
+  }
+  bool end_array() { return true; }
 
   bool parse_error(std::size_t, const std::string &, const json::exception &error) {
     syntax = error.what();
@@ -152,6 +168,7 @@ class Shape {
   }
 
   std::string_view file_name_;
+  bool opened_ = false;
   int depth_ = 0;
   int key_ = -1;
   unsigned seen_ = 0, null_places_ = 0;
@@ -160,19 +177,61 @@ class Shape {
   Severity shown_ = Severity::error;
 };
 
-}  // namespace
-
-std::string diagnostic_line_error(std::string_view text, std::string_view file_name) {
-  // The parser passes over a byte order mark at the start: a line of the
-  // JSON form has none, and no JSON starts with its first byte.
-  if (!text.empty() && static_cast<unsigned char>(text[0]) == 0xEF) return "a byte order mark";
+// `wrapped`: the lines as the items of one array, "[line,line,...]"; a
+// line that is not one value is no JSON, or more values than lines.
+std::string lines_error(const std::string &wrapped, std::size_t lines, std::string_view file_name,
+                        std::size_t &at_line) {
   Shape shape(file_name);
-  if (json::sax_parse(text.begin(), text.end(), &shape)) shape.fault = shape.whole_fault();
+  if (json::sax_parse(wrapped.data(), wrapped.data() + wrapped.size(), &shape) && shape.objects != lines)
+    shape.fault = "no JSON: not one value a line";
   if (shape.fault == nullptr) return {};
+  at_line = shape.objects > 0 ? shape.objects - 1 : 0;
   std::string what = shape.fault;
   if (!shape.syntax.empty()) {
     what += ": ";
     what += shape.syntax;
   }
   return what;
+}
+
+// The parser passes over a byte order mark at the start: a line of the
+// JSON form has none, and no JSON starts with its first byte.
+bool has_byte_order_mark(std::string_view line) {
+  return !line.empty() && static_cast<unsigned char>(line[0]) == 0xEF;
+}
+
+}  // namespace
+
+std::string diagnostic_line_error(std::string_view text, std::string_view file_name) {
+  if (has_byte_order_mark(text)) return "a byte order mark";
+  std::string wrapped;
+  wrapped.reserve(text.size() + 2);
+  wrapped.append(1, '[').append(text).append(1, ']');
+  std::size_t at_line = 0;
+  return lines_error(wrapped, 1, file_name, at_line);
+}
+
+std::string diagnostic_lines_error(std::string_view text, std::string_view file_name) {
+  if (text.empty()) return {};
+  if (text.back() != '\n') return "a JSON line without its newline";
+  // The lines as one array: each newline a comma, the last the closing
+  // bracket. Kept from one call to the next, as its storage.
+  static std::string wrapped;
+  wrapped.assign(1, '[');
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < text.size(); ++lines) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end - start);
+    if (has_byte_order_mark(line)) return "a byte order mark: " + std::string(line);
+    wrapped.append(line).append(1, ',');
+    start = end + 1;
+  }
+  wrapped.back() = ']';
+  std::size_t at_line = 0;
+  std::string error = lines_error(wrapped, lines, file_name, at_line);
+  if (error.empty()) return error;
+  // The line at fault (the last whose object began), for the report.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < at_line; ++i) start = text.find('\n', start) + 1;
+  return error + ": " + std::string(text.substr(start, text.find('\n', start) - start));
 }

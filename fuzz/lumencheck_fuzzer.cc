@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,17 +83,22 @@ const char *folder() {
 
 // The files of the input, each written only when it differs from what its
 // name holds since the input before: a mutation mostly changes one.
-std::vector<std::string> write_files(std::string_view data) {
+// Result: their names, the same storage for every input.
+std::span<const std::string> write_files(std::string_view data) {
   static std::string written[kMaxFiles];
   static bool exists[kMaxFiles];
-  std::vector<std::string> names;
-  while (names.size() < kMaxFiles) {
-    const std::size_t end = names.size() + 1 == kMaxFiles ? data.npos : data.find(kSeparator);
-    const std::size_t i = names.size();
-    names.push_back(std::string(folder()) + "/f" + std::to_string(i) + ".cfg");
+  static const std::vector<std::string> all_names = [] {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < kMaxFiles; ++i) all.push_back(std::string(folder()) + "/f" + std::to_string(i) + ".cfg");
+    return all;
+  }();
+  std::size_t files = 0;
+  while (files < kMaxFiles) {
+    const std::size_t end = files + 1 == kMaxFiles ? data.npos : data.find(kSeparator);
+    const std::size_t i = files++;
     const std::string_view part = data.substr(0, end);
     if (!exists[i] || part != written[i]) {
-      const std::string &name = names.back();
+      const std::string &name = all_names[i];
       FILE *f = std::fopen(name.c_str(), "wb");
       require(f != nullptr, "cannot write", [&] { return name; });
       require(std::fwrite(part.data(), 1, part.size(), f) == part.size() && std::fclose(f) == 0, "cannot write",
@@ -103,7 +109,7 @@ std::vector<std::string> write_files(std::string_view data) {
     if (end == data.npos) break;
     data.remove_prefix(end + kSeparator.size());
   }
-  return names;
+  return {all_names.data(), files};
 }
 
 // The converter's record of each file, kept from one input to the next.
@@ -112,7 +118,7 @@ SimConfig converted[kMaxFiles];
 // The converter reads the files one after the other, as lumenprep does, and
 // stops at the first that fails. Result: how many were read, the last of
 // them the one that failed unless all convert; converts[i] says which.
-std::size_t convert(const std::vector<std::string> &names, bool *converts) {
+std::size_t convert(std::span<const std::string> names, bool *converts) {
   std::size_t read = 0;
   for (const std::string &name : names) {
     FILE *f = open_text_file(name.c_str());
@@ -164,7 +170,7 @@ class Rendered {
 class Checked {
  public:
   // The output and what else its check reads, in order.
-  using Parts = std::vector<std::string_view>;
+  using Parts = std::span<const std::string_view>;
 
   bool has(const Parts &parts) const {
     const std::size_t hash = hash_of(parts);
@@ -200,17 +206,10 @@ class Checked {
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json.
 void check_diagnostic_lines(std::string_view lines, const std::string &name) {
   static Checked sound;
-  const Checked::Parts key = {name, lines};
+  const std::string_view key[] = {name, lines};
   if (sound.has(key)) return;
-  std::size_t start = 0;
-  while (start < lines.size()) {
-    const std::size_t end = lines.find('\n', start);
-    require(end != lines.npos, "a JSON line without its newline");
-    const std::string_view line = lines.substr(start, end - start);
-    const std::string error = diagnostic_line_error(line, name);
-    require(error.empty(), "a diagnostic line:", [&] { return error + ": " + std::string(line); });
-    start = end + 1;
-  }
+  const std::string error = diagnostic_lines_error(lines, name);
+  require(error.empty(), "a diagnostic line:", [&] { return error; });
   sound.add(key);
 }
 
@@ -242,11 +241,11 @@ void check_origins(const json &v, const SourceText &text, bool entry) {
 // The effective records of a run: one document for each file that converts
 // (an array of them for several files), each of its schema's shape, each
 // origin at a statement of the file's text.
-void check_effective(const std::string &output, const std::vector<std::string> &texts, bool several) {
+void check_effective(const std::string &output, std::span<const std::string> texts, bool several) {
   static Checked sound;
-  Checked::Parts key = {output};
-  key.insert(key.end(), texts.begin(), texts.end());
-  if (sound.has(key)) return;
+  std::string_view key[1 + kMaxFiles] = {output};
+  std::copy(texts.begin(), texts.end(), key + 1);
+  if (sound.has({key, 1 + texts.size()})) return;
   const json out = json::parse(output, nullptr, false);
   require(several ? out.is_array() && out.size() == texts.size() : texts.size() == 1,
           "one document for each file that converts");
@@ -256,7 +255,7 @@ void check_effective(const std::string &output, const std::vector<std::string> &
     require(error.empty(), "effective record:", [&] { return error; });
     check_origins(document["record"], SourceText(texts[k]), false);
   }
-  sound.add(key);
+  sound.add({key, 1 + texts.size()});
 }
 
 SimConfig record;
@@ -266,7 +265,7 @@ SimConfig record;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const uint8_t mode = data[0];
-  const std::vector<std::string> names = write_files({reinterpret_cast<const char *>(data) + 1, size - 1});
+  const std::span<const std::string> names = write_files({reinterpret_cast<const char *>(data) + 1, size - 1});
 
   fuzz_input::start_from_initial();
   bool converter_converts[kMaxFiles];
@@ -275,7 +274,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_input::start_from_initial();
   static const ReportOptions kDefaults;
   EffectiveRun effective(record);
-  std::vector<std::string> texts;
+  // The texts of the files that convert, kept from one input to the next.
+  static std::string texts[kMaxFiles];
+  std::size_t converting = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     CheckedFile file(names[i], kDefaults);
     check_file(file, record, effective.next_file());
@@ -290,14 +291,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(std::memcmp(&record, &converted[i], sizeof record) == 0, "the converter's record");
     }
     effective.file_read(file);
-    if (file.converts) texts.push_back(file.text.text());
+    if (file.converts) texts[converting++].assign(file.text.text());
   }
 
   const std::string output = effective.output(names.size() > 1);
-  if (names.size() == 1 && texts.empty()) {
+  if (names.size() == 1 && converting == 0) {
     require(output.empty(), "a document for a file that does not convert");
     return 0;
   }
-  check_effective(output, texts, names.size() > 1);
+  check_effective(output, {texts, converting}, names.size() > 1);
   return 0;
 }

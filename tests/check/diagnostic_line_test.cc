@@ -89,4 +89,34 @@ TEST(DiagnosticLineError, RefusesEveryLineOutOfShape) {
   }
 }
 
+// A file's lines read in one run of the parser: each line alone is held to
+// the shape, and a fault in any line, or between lines, is found.
+TEST(DiagnosticLinesError, HoldsEveryLineOfAFileToTheShape) {
+  const std::string two = kSound + "\n" + kLeftOut + "\n";
+  EXPECT_EQ(diagnostic_lines_error("", "a.cfg"), "");
+  EXPECT_EQ(diagnostic_lines_error(two, "a.cfg"), "");
+  EXPECT_EQ(diagnostic_lines_error(two + two, "a.cfg"), "");
+  const struct {
+    std::string lines, fault;
+  } cases[] = {
+      {kSound, "a JSON line without its newline"},
+      {two + kSound, "a JSON line without its newline"},
+      {kSound + "\n\n" + kLeftOut + "\n", "no JSON"},
+      {kSound + "\n \n", "no JSON"},
+      {kSound + "\n" + kSound + kSound + "\n", "no JSON"},
+      {kSound + "," + kSound + "\n", "no JSON"},
+      {kSound + "\n[" + kSound + "]\n", "no object"},
+      {kSound + "\n\xEF\xBB\xBF" + kSound + "\n", "a byte order mark"},
+      // What the line before had does not count for the next.
+      {kSound + "\n" + sound_with(R"(,"hint":"write \"photons\"")", "") + "\n", "a key missing"},
+      {kLeftOut + "\n" + sound_with(R"(,"left_out":{"unknown-word":4,"no-source":1})", "", kLeftOut) + "\n",
+       "left_out without the code diagnostics-left-out"},
+      {two + sound_with(R"("a.cfg")", R"("b.cfg")") + "\n", "another file's name"},
+  };
+  for (const auto &c : cases) {
+    const std::string error = diagnostic_lines_error(c.lines, "a.cfg");
+    EXPECT_EQ(error.rfind(c.fault, 0), 0u) << c.lines << "\n  gave: " << error;
+  }
+}
+
 }  // namespace
