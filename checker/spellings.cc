@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "checker/edit_distance.h"
@@ -71,6 +72,9 @@ const std::vector<Spelling> kSpellings = {
     {"mirror", MIRROR},
 };
 
+// The length of the longest spelling.
+constexpr std::size_t kLongestSpelling = 15;
+
 bool equal_words(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -80,6 +84,8 @@ bool equal_words(std::string_view a, std::string_view b) {
 }  // namespace
 
 const std::vector<Spelling> &spellings() { return kSpellings; }
+
+std::size_t longest_spelling() { return kLongestSpelling; }
 
 const char *keyword_name(int token) {
   for (const Spelling &s : kSpellings)
@@ -94,19 +100,33 @@ int keyword_token(std::string_view word) {
 }
 
 std::string nearest_spelling(std::string_view word, const std::vector<int> &tokens) {
+  // Short words are near everything: one edit for up to four letters, two
+  // beyond. No spelling is near a word longer than the longest by more.
+  const std::size_t allowed = word.size() <= 4 ? 1 : 2;
+  if (word.size() > kLongestSpelling + allowed) return "";
   // The keywords among the tokens, a bit each, for a look-up per spelling.
   static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
   std::uint64_t wanted = 0;
   for (const int t : tokens)
     if (t >= NPHOTONS && t <= MIRROR) wanted |= std::uint64_t{1} << (t - NPHOTONS);
-  // Short words are near everything: one edit for up to four letters, two
-  // beyond.
-  const std::size_t allowed = word.size() <= 4 ? 1 : 2;
   // The spellings are in lower case: the word is folded once, here.
-  std::string lower(word);
-  for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  char folded[kLongestSpelling + 2];
+  for (std::size_t i = 0; i < word.size(); ++i)
+    folded[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+  const std::string_view lower(folded, word.size());
+  // A file mostly repeats a misspelt word, in the same place of the
+  // grammar: the last answers are kept, by the word and the tokens asked.
+  struct Answer {
+    std::string word;
+    std::uint64_t wanted;
+    const char *nearest;
+  };
+  static Answer recent[8];
+  static std::size_t next = 0;
+  for (const Answer &a : recent)
+    if (a.nearest != nullptr && a.wanted == wanted && a.word == lower) return a.nearest;
   std::size_t best = allowed + 1;
-  const char *nearest = nullptr;
+  const char *nearest = "";
   for (const Spelling &s : kSpellings) {
     if (best == 0) break;
     if (((wanted >> (s.token - NPHOTONS)) & 1) == 0) continue;
@@ -122,5 +142,10 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
     best = d;
     nearest = s.word;
   }
-  return nearest != nullptr ? nearest : "";
+  Answer &kept = recent[next];
+  next = (next + 1) % std::size(recent);
+  kept.word.assign(lower);
+  kept.wanted = wanted;
+  kept.nearest = nearest;
+  return nearest;
 }

@@ -3,6 +3,7 @@
 // letters), and the nearest spelling to a word that is none.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ struct Spelling {
 
 // Every spelling, the first of each token being the one shown in messages.
 const std::vector<Spelling> &spellings();
+// The length of the longest of them.
+std::size_t longest_spelling();
 
 // The shown spelling of a keyword token, or nullptr.
 const char *keyword_name(int token);

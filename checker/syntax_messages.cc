@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "checker/spellings.h"
@@ -136,9 +137,7 @@ bool whole_number(const std::string &text, long long &value) {
   return true;
 }
 
-}  // namespace
-
-std::string expected_in_words(const std::vector<int> &expected) {
+std::string words_for(const std::vector<int> &expected) {
   std::vector<int> rest = expected;
   WordList words;
   const auto group = [&words](const char *what, std::initializer_list<int> tokens) {
@@ -184,6 +183,26 @@ std::string expected_in_words(const std::vector<int> &expected) {
   }
   std::string text = words.finish();
   return text.empty() ? "nothing more" : text;
+}
+
+}  // namespace
+
+std::string expected_in_words(const std::vector<int> &expected) {
+  // The errors of a file mostly come at a few places of the grammar, each
+  // with its own tokens expected: the last few lists are kept in words.
+  struct Words {
+    std::vector<int> expected;
+    std::string words;
+  };
+  static Words recent[4];
+  static std::size_t next = 0;
+  for (const Words &w : recent)
+    if (!w.words.empty() && w.expected == expected) return w.words;
+  Words &kept = recent[next];
+  next = (next + 1) % std::size(recent);
+  kept.expected.assign(expected.begin(), expected.end());
+  kept.words = words_for(expected);
+  return kept.words;
 }
 
 Code syntax_error_code(const SyntaxError &e) {

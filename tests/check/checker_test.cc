@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -91,13 +92,17 @@ TEST(SourceText, PlacesCountFromOne) {
 }
 
 TEST(Spellings, EachIsTheScannersKeyword) {
+  std::size_t longest = 0;
   for (const Spelling &s : spellings()) {
     SCOPED_TRACE(s.word);
+    longest = std::max(longest, std::strlen(s.word));
     ScanBuffer *b = yy_scan_string(s.word);
     EXPECT_EQ(yylex(), s.token);
     EXPECT_EQ(yylex(), 0);
     yy_delete_buffer(b);
   }
+  // The search for the nearest spelling stops at words too long for any.
+  EXPECT_EQ(longest, longest_spelling());
 }
 
 TEST(Spellings, NearestAmongTheExpected) {
