@@ -203,14 +203,58 @@ class Checked {
   std::size_t next_ = 0;
 };
 
-// Every line of the JSON form in the shape of docs/diagnostics.schema.json.
-void check_diagnostic_lines(std::string_view lines, const std::string &name) {
-  static Checked sound;
-  const std::string_view key[] = {name, lines};
-  if (sound.has(key)) return;
-  const std::string error = diagnostic_lines_error(lines, name);
+// Single lines found sound, by their bytes and the file they name: a
+// mutation mostly changes a few diagnostics of a file, and the lines of
+// the others come again. A table of fixed slots, each holding one line
+// (those that fit), so that nothing is allocated for it.
+class SoundLines {
+ public:
+  bool has(std::string_view line, std::size_t file) const {
+    const Slot &slot = slots_[index(line, file)];
+    return slot.file == file + 1 && slot.length == line.size() && std::memcmp(slot.bytes, line.data(), line.size()) == 0;
+  }
+  void add(std::string_view line, std::size_t file) {
+    if (line.size() > sizeof(Slot::bytes)) return;
+    Slot &slot = slots_[index(line, file)];
+    slot.file = file + 1;
+    slot.length = line.size();
+    std::memcpy(slot.bytes, line.data(), line.size());
+  }
+
+ private:
+  static std::size_t index(std::string_view line, std::size_t file) {
+    return (std::hash<std::string_view>{}(line) ^ file) % kSlots;
+  }
+
+  static constexpr std::size_t kSlots = 8191;
+  struct Slot {
+    std::size_t file = 0;  // from 1; 0 for an empty slot
+    std::size_t length = 0;
+    char bytes[496];  // room for nearly every line written (most are about 250 bytes)
+  };
+  Slot slots_[kSlots];
+};
+
+// Every line of the JSON form in the shape of docs/diagnostics.schema.json:
+// those not found sound before read now, by one run of the parser.
+void check_diagnostic_lines(std::string_view lines, std::size_t file, const std::string &name) {
+  static SoundLines sound;
+  static std::string unchecked;  // the lines to read, each with its newline
+  require(lines.empty() || lines.back() == '\n', "a JSON line without its newline");
+  unchecked.clear();
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start) + 1;
+    const std::string_view line = lines.substr(start, end - 1 - start);
+    if (!sound.has(line, file)) unchecked.append(lines, start, end - start);
+    start = end;
+  }
+  const std::string error = diagnostic_lines_error(unchecked, name);
   require(error.empty(), "a diagnostic line:", [&] { return error; });
-  sound.add(key);
+  for (std::size_t start = 0; start < unchecked.size();) {
+    const std::size_t end = unchecked.find('\n', start);
+    sound.add(std::string_view(unchecked).substr(start, end - start), file);
+    start = end + 1;
+  }
 }
 
 // The byte at a line and column of the text, counted from 1; -1 for none.
@@ -281,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CheckedFile file(names[i], kDefaults);
     check_file(file, record, effective.next_file());
     const Rendered shown(file, mode);
-    if (mode & 1) check_diagnostic_lines(shown.text(), names[i]);
+    if (mode & 1) check_diagnostic_lines(shown.text(), i, names[i]);
     require(!file.unreadable, "a file lumencheck cannot read");
     if (i < converted_files) {
       require(file.diagnostics.has_error() != converter_converts[i], "an error exactly when the converter fails:",
