@@ -147,7 +147,7 @@ inline Taken ended(char *bp, char *cp, Row v) {
 }
 
 // Out of line: its registers would otherwise be saved on every call.
-[[gnu::noinline]] double real_value(const char *text) { return scan_real_value(text, scan_c_point); }
+[[gnu::noinline]] double real_value(const char *text, int length) { return scan_real_value(text, length, scan_c_point); }
 
 // Makes the token from bp to cp yytext, terminated in place.
 [[gnu::always_inline]] inline void terminate(char *bp, char *cp) {
@@ -201,7 +201,7 @@ template <EndTaken kEnd = kEndsShifted>
     return how.token;
   }
   if (how.action == ACT_REAL) {
-    yylval.dval = real_value(bp);
+    yylval.dval = real_value(bp, yyleng);
     return FLOAT;  // a constant: nothing to keep across the call
   }
   // Every end of the tables has an action, and a quoted body (an IN_QUOTE
