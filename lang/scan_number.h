@@ -42,11 +42,14 @@ static inline int32_t scan_integer_slowly(const char *text, int length) {
   const unsigned d0 = scan_digit(text[0]);
   if (length == 1) return d0 <= 9 ? static_cast<int32_t>(d0) : 0;  // a lone sign is 0
   const unsigned d1 = scan_digit(text[1]);
+  const int32_t sign = *text == '-' ? -1 : 1;
   if (length == 2) {
     if ((d0 | d1) < 16) return static_cast<int32_t>(d0 * 10 + d1);
+    if (d1 < 16) return sign * static_cast<int32_t>(d1);  // after a sign
   } else if (length == 3) {
     const unsigned d2 = scan_digit(text[2]);
     if ((d0 | d1 | d2) < 16) return static_cast<int32_t>(d0 * 100 + d1 * 10 + d2);
+    if ((d1 | d2) < 16) return sign * static_cast<int32_t>(d1 * 10 + d2);
   }
 #if SCAN_DIGITS_BY_WORD
   else if (uint64_t w; length <= 8 && scan_all_digits(w = scan_top8(text, length))) {

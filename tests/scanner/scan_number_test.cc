@@ -178,7 +178,7 @@ TEST(NumberValues, OfATokenThatEndsAMemoryBufferReadNoFurther) {
 // token crosses a refill.
 TEST(NumberValues, AreTheSameOnEveryPathThroughTheScanner) {
   const std::string numbers =
-      "7 - 12 -3 123 -17 1234 12-4 12345678 -1234567 123456789 1-2+3 2147483648 "
+      "7 - 12 -3 5- 123 -17 --5 1-2 1234 12-4 12345678 -1234567 123456789 1-2+3 2147483648 "
       "0.5 -1.25 12.5 0.012 1.5e3 1e-10 1e400 .5 -. 1.5.2 e5 12345678901234567890.5 ";
   std::string text = numbers;
   int words = 0;
