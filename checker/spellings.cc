@@ -121,7 +121,7 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
     std::uint64_t wanted;
     const char *nearest;
   };
-  static Answer recent[8];
+  static Answer recent[16];
   static std::size_t next = 0;
   for (const Answer &a : recent)
     if (a.nearest != nullptr && a.wanted == wanted && a.word == lower) return a.nearest;

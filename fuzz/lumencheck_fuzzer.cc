@@ -240,6 +240,10 @@ class SoundLines {
 void check_diagnostic_lines(std::string_view lines, std::size_t file, const std::string &name) {
   static SoundLines sound;
   static std::string unchecked;  // the lines to read, each with its newline
+  // The lines of this file in the input before, found sound: those of a
+  // file the mutation left alone come again whole.
+  static std::string last[kMaxFiles];
+  if (lines == last[file]) return;
   require(lines.empty() || lines.back() == '\n', "a JSON line without its newline");
   unchecked.clear();
   for (std::size_t start = 0; start < lines.size();) {
@@ -255,6 +259,7 @@ void check_diagnostic_lines(std::string_view lines, std::size_t file, const std:
     sound.add(std::string_view(unchecked).substr(start, end - start), file);
     start = end + 1;
   }
+  last[file].assign(lines);
 }
 
 // The byte at a line and column of the text, counted from 1; -1 for none.
