@@ -81,24 +81,29 @@ const char *folder() {
   return name;
 }
 
+// The names of the files an input can hold, in the folder.
+std::span<const std::string> all_names() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kMaxFiles; ++i) names.push_back(std::string(folder()) + "/f" + std::to_string(i) + ".cfg");
+    return names;
+  }();
+  return all;
+}
+
 // The files of the input, each written only when it differs from what its
 // name holds since the input before: a mutation mostly changes one.
 // Result: their names, the same storage for every input.
 std::span<const std::string> write_files(std::string_view data) {
   static std::string written[kMaxFiles];
   static bool exists[kMaxFiles];
-  static const std::vector<std::string> all_names = [] {
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < kMaxFiles; ++i) all.push_back(std::string(folder()) + "/f" + std::to_string(i) + ".cfg");
-    return all;
-  }();
   std::size_t files = 0;
   while (files < kMaxFiles) {
     const std::size_t end = files + 1 == kMaxFiles ? data.npos : data.find(kSeparator);
     const std::size_t i = files++;
     const std::string_view part = data.substr(0, end);
     if (!exists[i] || part != written[i]) {
-      const std::string &name = all_names[i];
+      const std::string &name = all_names()[i];
       FILE *f = std::fopen(name.c_str(), "wb");
       require(f != nullptr, "cannot write", [&] { return name; });
       require(std::fwrite(part.data(), 1, part.size(), f) == part.size() && std::fclose(f) == 0, "cannot write",
@@ -109,7 +114,7 @@ std::span<const std::string> write_files(std::string_view data) {
     if (end == data.npos) break;
     data.remove_prefix(end + kSeparator.size());
   }
-  return {all_names.data(), files};
+  return all_names().first(files);
 }
 
 // The converter's record of each file, kept from one input to the next.
@@ -207,38 +212,66 @@ class Checked {
 // mutation mostly changes a few diagnostics of a file, and the lines of
 // the others come again. A table of fixed slots, each holding one line
 // (those that fit), so that nothing is allocated for it.
+//
+// A line that begins as lumencheck writes them, {"file":<the name>,"line":,
+// then a line number (digits from 1, without a leading zero) and a comma,
+// is kept by what follows the number: its shape does not depend on which
+// line it names, and a newline added or taken out before the diagnostics
+// of a file moves every one after it to another line.
 class SoundLines {
  public:
+  explicit SoundLines(std::span<const std::string> names) {
+    for (std::size_t i = 0; i < names.size(); ++i) starts_[i] = "{\"file\":\"" + names[i] + "\",\"line\":";
+  }
+
   bool has(std::string_view line, std::size_t file) const {
-    const Slot &slot = slots_[index(line, file)];
-    return slot.file == file + 1 && slot.length == line.size() && std::memcmp(slot.bytes, line.data(), line.size()) == 0;
+    const Key key = key_of(line, file);
+    const Slot &slot = slots_[index(key)];
+    return slot.owner == key.owner && slot.length == key.text.size() &&
+           std::memcmp(slot.bytes, key.text.data(), key.text.size()) == 0;
   }
   void add(std::string_view line, std::size_t file) {
-    if (line.size() > sizeof(Slot::bytes)) return;
-    Slot &slot = slots_[index(line, file)];
-    slot.file = file + 1;
-    slot.length = line.size();
-    std::memcpy(slot.bytes, line.data(), line.size());
+    const Key key = key_of(line, file);
+    if (key.text.size() > sizeof(Slot::bytes)) return;
+    Slot &slot = slots_[index(key)];
+    slot.owner = key.owner;
+    slot.length = key.text.size();
+    std::memcpy(slot.bytes, key.text.data(), key.text.size());
   }
 
  private:
-  static std::size_t index(std::string_view line, std::size_t file) {
-    return (std::hash<std::string_view>{}(line) ^ file) % kSlots;
+  struct Key {
+    std::size_t owner;  // the file, and whether the text is the whole line
+    std::string_view text;
+  };
+  Key key_of(std::string_view line, std::size_t file) const {
+    const std::string &start = starts_[file];
+    // Set apart from 0, an empty slot.
+    const std::size_t whole = 2 * file + 2, after_number = 2 * file + 3;
+    if (line.size() <= start.size() || line.compare(0, start.size(), start) != 0) return {whole, line};
+    std::size_t at = start.size();
+    if (line[at] < '1' || line[at] > '9') return {whole, line};
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    // Up to 18 digits: every such number is a 64-bit integer.
+    if (at - start.size() > 18 || at == line.size() || line[at] != ',') return {whole, line};
+    return {after_number, line.substr(at)};
   }
+  static std::size_t index(const Key &key) { return (std::hash<std::string_view>{}(key.text) ^ key.owner) % kSlots; }
 
   static constexpr std::size_t kSlots = 8191;
   struct Slot {
-    std::size_t file = 0;  // from 1; 0 for an empty slot
+    std::size_t owner = 0;
     std::size_t length = 0;
     char bytes[496];  // room for nearly every line written (most are about 250 bytes)
   };
+  std::string starts_[kMaxFiles];
   Slot slots_[kSlots];
 };
 
 // Every line of the JSON form in the shape of docs/diagnostics.schema.json:
 // those not found sound before read now, by one run of the parser.
-void check_diagnostic_lines(std::string_view lines, std::size_t file, const std::string &name) {
-  static SoundLines sound;
+void check_diagnostic_lines(std::string_view lines, std::size_t file, std::span<const std::string> names) {
+  static SoundLines sound(names);
   static std::string unchecked;  // the lines to read, each with its newline
   // The lines of this file in the input before, found sound: those of a
   // file the mutation left alone come again whole.
@@ -252,7 +285,7 @@ void check_diagnostic_lines(std::string_view lines, std::size_t file, const std:
     if (!sound.has(line, file)) unchecked.append(lines, start, end - start);
     start = end;
   }
-  const std::string error = diagnostic_lines_error(unchecked, name);
+  const std::string error = diagnostic_lines_error(unchecked, names[file]);
   require(error.empty(), "a diagnostic line:", [&] { return error; });
   for (std::size_t start = 0; start < unchecked.size();) {
     const std::size_t end = unchecked.find('\n', start);
@@ -330,7 +363,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CheckedFile file(names[i], kDefaults);
     check_file(file, record, effective.next_file());
     const Rendered shown(file, mode);
-    if (mode & 1) check_diagnostic_lines(shown.text(), i, names[i]);
+    if (mode & 1) check_diagnostic_lines(shown.text(), i, all_names());
     require(!file.unreadable, "a file lumencheck cannot read");
     if (i < converted_files) {
       require(file.diagnostics.has_error() != converter_converts[i], "an error exactly when the converter fails:",
