@@ -368,7 +368,7 @@ template <bool kLeaf>
         how = t.how;
       }
     } else {
-      if (lines != 0) count_newlines(lines);
+      if (lines != 0) count_newlines(lines);  // GCOVR_EXCL_BR_LINE: yylex's copy for a line where IN_QUOTE matches as INITIAL drops no newline
       how = yy_end[e];
       // The token's end follows from the value's range, not from the entry
       // just loaded, so that the next match need not wait for that load.
@@ -383,7 +383,7 @@ template <bool kLeaf>
     // bytes a quote rule gives back still held (its action gives them back).
     terminate(bp, cp);
     if (how.action == ACT_TOKEN) return how.token;
-    if (drops(how)) [[unlikely]] {
+    if (drops(how)) [[unlikely]] {  // GCOVR_EXCL_BR_LINE: in yylex's copy that drops every separator no match drops text (a comment goes on in scan_on's copy)
       // Dropped text is no token: the byte after it goes back.
       *cp = yy_hold_char;
       // Only a comment, in scan_on's copy, or a newline where IN_QUOTE
@@ -461,17 +461,21 @@ Taken take_match(char *bp, char *cp, Row s) {
 
 Taken take_initial_match(char *bp) { return take_match(bp, bp, yy_entry[SCAN_INITIAL]); }
 
+// yylex's two copies of the fast loop each drop a constant set of
+// separators, which saves a register: all of them, or on a line where
+// IN_QUOTE matches as INITIAL, all but newlines.
 int yylex(void) {
   Row entry = scan_fast_entry;
-  unsigned char dropped = kAllSeparators;
   char *cp;
   if (entry != kScanLookFirst) [[likely]] {
     cp = yy_c_buf_p;
     *cp = yy_hold_char;
   } else {
     // Set up first, or in IN_QUOTE, where each match looks at its line.
+    unsigned char dropped;
     cp = resume();
     if (!fast_mode(cp, &entry, &dropped)) return scan_slowly(cp, cp, kFresh);
+    if (dropped == kScanSeparator) return scan_fast<true>(cp, cp, kFresh, entry, kScanSeparator);
   }
-  return scan_fast<true>(cp, cp, kFresh, entry, dropped);
+  return scan_fast<true>(cp, cp, kFresh, entry, kAllSeparators);
 }
