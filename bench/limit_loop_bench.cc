@@ -1,7 +1,10 @@
 // The scanner against the limit of its own table walk: one dependent load
 // per byte, s = T[s + class(b)], over the same bytes in the same process.
-// The counter `of_limit` is the scanner's speed as a share of that loop's;
-// 1 would mean a match end costs nothing.
+// The counter `of_limit` is the scanner's speed as a share of that loop's.
+// It can pass 1: the scanner drops separators and searches comments without
+// the table walk, and a match does not wait for the one before it, so
+// matches overlap where the processor has room for them (the figure then
+// varies with the load on the machine more than the loop's does).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
