@@ -294,8 +294,8 @@ TEST(ParsegenTest, DirectDriverWithPositionsReducesByDefaultOnlyTowardsAShift) {
 // With positions the parse goes on after a syntax error at whichever state
 // the recovery leaves on top: every state that reads has a label for it.
 TEST(ParsegenTest, DirectDriverWithPositionsGoesOnAtEveryStateThatReads) {
-  const Built b = build(load_language().grammar);
   const Language language = load_language();
+  const Built b = build(language.grammar);
   const EmitInput in{b.augmented, b.automaton, b.tables, language.token_codes, language.error_terminal,
                      max_stack_depth(b.automaton), "a test"};
   const std::string text = emit_direct_driver_with_positions(in);
