@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-long Collector::add(Code code, long long begin, long long end, std::string message, std::string hint) {
+long Collector::add(Code code, long long begin, long long end, DiagnosticText message, std::string hint) {
   const CodeInfo &info = code_info(code);
   // Looked up without a string made: a file may bring millions.
   if (options_->ignored.find(std::string_view(info.name)) != options_->ignored.end()) return -1;

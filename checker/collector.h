@@ -25,7 +25,7 @@ class Collector {
 
   // Result: the diagnostic's index among the kept ones, or -1 when it was
   // ignored or left out.
-  long add(Code code, long long begin, long long end, std::string message, std::string hint = {});
+  long add(Code code, long long begin, long long end, DiagnosticText message, std::string hint = {});
   Diagnostic &kept_at(long i) { return kept_[static_cast<std::size_t>(i)]; }
   // The furthest offset a kept diagnostic is placed at; -1 for none.
   long long furthest_offset() const;

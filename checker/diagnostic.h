@@ -1,11 +1,40 @@
 // One problem found in a configuration file, as every output form shows it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 enum class Severity { error, warning, note };
 
 const char *severity_name(Severity severity);
+
+// What a diagnostic says: a text of its own, or one the program keeps for
+// as long as it runs and shares among the diagnostics that say the same
+// (a file may bring thousands of one kind).
+class DiagnosticText {
+ public:
+  DiagnosticText() = default;
+  // Texts of its own, as every message is written.
+  DiagnosticText(std::string text) : owned_(std::move(text)) {}
+  DiagnosticText(const char *text) : owned_(text) {}
+  static DiagnosticText shared(std::string_view lasting) {
+    DiagnosticText t;
+    t.shared_ = lasting.data();
+    t.size_ = lasting.size();
+    return t;
+  }
+
+  std::string_view view() const { return shared_ != nullptr ? std::string_view(shared_, size_) : owned_; }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+
+ private:
+  std::string owned_;
+  const char *shared_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 struct Diagnostic {
   // Stream offsets of the text it concerns: the first byte and one past
@@ -14,6 +43,6 @@ struct Diagnostic {
   long long end = -1;
   Severity severity = Severity::error;
   const char *code = "";  // stable, one per kind of problem
-  std::string message;    // what is wrong
+  DiagnosticText message;  // what is wrong
   std::string hint;       // what to do; empty when nothing clear can be said
 };

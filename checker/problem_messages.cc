@@ -40,20 +40,24 @@ std::string trimmed(const char *message) {
 }
 
 ProblemReport describe_stray_character(char c) {
-  // One string made for it, with no printf: a file may bring thousands.
+  // 256 texts, each made when its byte is first met and kept: a file may
+  // bring thousands of stray bytes, and no string is made for each.
   static constexpr std::string_view kBefore = "stray character ";
   static constexpr std::string_view kAfter = " is not part of the language; it is dropped (\"Unrecognized token\")";
   static constexpr char kDigits[] = "0123456789abcdef";
+  static std::string made[256];
   const unsigned char byte = static_cast<unsigned char>(c);
-  ProblemReport r{Code::stray_character, {}, "remove it"};
-  r.message.reserve(kBefore.size() + sizeof "byte 0x00" + kAfter.size());
-  r.message.append(kBefore);
-  if (byte >= 0x20 && byte < 0x7f)
-    r.message.append(1, '`').append(1, c).append(1, '`');
-  else
-    r.message.append("byte 0x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
-  r.message.append(kAfter);
-  return r;
+  std::string &message = made[byte];
+  if (message.empty()) {
+    message.reserve(kBefore.size() + sizeof "byte 0x00" + kAfter.size());
+    message.append(kBefore);
+    if (byte >= 0x20 && byte < 0x7f)
+      message.append(1, '`').append(1, c).append(1, '`');
+    else
+      message.append("byte 0x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+    message.append(kAfter);
+  }
+  return {Code::stray_character, DiagnosticText::shared(message), "remove it"};
 }
 
 bool is_block_closing(int production) { return production == production::detector_closed || production == production::source_closed; }

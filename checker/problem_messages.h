@@ -5,13 +5,15 @@
 #include <string>
 
 #include "checker/codes.h"
+#include "checker/diagnostic.h"
 
 struct ProblemReport {
   Code code;
-  std::string message;
+  DiagnosticText message;
   std::string hint;
 };
 
+// The same words for every stray character of a byte, shared.
 ProblemReport describe_stray_character(char c);
 // Whether the production closes a source or detector block.
 bool is_block_closing(int production);

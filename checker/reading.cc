@@ -41,7 +41,7 @@ struct Session {
 Session *session = nullptr;
 void (*fatal_handler)(const CheckedFile &) = nullptr;
 
-long add(Code code, TextSpan at, std::string message, std::string hint = {}) {
+long add(Code code, TextSpan at, DiagnosticText message, std::string hint = {}) {
   return session->file.diagnostics.add(code, at.begin, at.end, std::move(message), std::move(hint));
 }
 
