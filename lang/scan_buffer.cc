@@ -14,6 +14,9 @@ FILE *yyout = nullptr;
 char *yytext = nullptr;
 int yyleng = 0;
 int linenumber = 0;
+extern char *scan_text __attribute__((alias("yytext")));
+extern int scan_leng __attribute__((alias("yyleng")));
+extern int scan_linenumber __attribute__((alias("linenumber")));
 
 ScanBuffer *yy_current_buffer = nullptr;
 char *yy_c_buf_p = nullptr;

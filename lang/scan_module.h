@@ -77,10 +77,19 @@ extern ScanLine scan_line;
 // input was taken up (yy_load_buffer_state).
 extern bool scan_c_point;
 
+// yytext, yyleng and linenumber under the module's own names: aliases of
+// the same storage, defined with them, and hidden, so that the scanner
+// reaches them directly rather than through the global offset table.  Where
+// the aliases are not defined, a translation unit uses one name of each,
+// never both: the compiler takes two names there for two objects.
+extern char *scan_text;
+extern int scan_leng;
+extern int scan_linenumber;
+
 // Counts n newlines; linenumber stops at INT_MAX.
 static inline void count_newlines(unsigned n) {
-  const long long lines = static_cast<long long>(linenumber) + n;
-  linenumber = lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
+  const long long lines = static_cast<long long>(scan_linenumber) + n;
+  scan_linenumber = lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
 }
 
 // Makes cp the scan position; its character is held, for the NUL that may

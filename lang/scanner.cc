@@ -54,8 +54,8 @@ Row entry_of(int code) { return yy_entry[static_cast<unsigned>(code) >> 1]; }
 constexpr int kNoToken = -1;
 
 int end_of_input(char *token_start) {
-  yytext = token_start;
-  yyleng = 0;
+  scan_text = token_start;
+  scan_leng = 0;
   set_position(token_start);
   return 0;
 }
@@ -151,8 +151,8 @@ inline Taken ended(char *bp, char *cp, Row v) {
 
 // Makes the token from bp to cp yytext, terminated in place.
 [[gnu::always_inline]] inline void terminate(char *bp, char *cp) {
-  yytext = bp;
-  yyleng = static_cast<int>(cp - bp);
+  scan_text = bp;
+  scan_leng = static_cast<int>(cp - bp);
   set_position(cp);
   *cp = 0;
 }
@@ -197,22 +197,22 @@ template <EndTaken kEnd = kEndsShifted>
   // The common kinds first, in the order of their frequency in
   // configurations.
   if (how.action == ACT_INTEGER) {
-    yylval.ival = scan_integer_value(bp, yyleng);
+    yylval.ival = scan_integer_value(bp, scan_leng);
     return how.token;
   }
   if (how.action == ACT_REAL) {
-    yylval.dval = real_value(bp, yyleng);
+    yylval.dval = real_value(bp, scan_leng);
     return FLOAT;  // a constant: nothing to keep across the call
   }
   // Every end of the tables has an action, and a quoted body (an IN_QUOTE
   // rule) never ends in the fast loop, which starts from the other states' rows.
   switch (how.action) {  // GCOVR_EXCL_BR_LINE: see above
     case ACT_WORD:
-      yylval.sval = yytext;
+      yylval.sval = scan_text;
       return how.token;
     case ACT_QUOTED_BODY:
       if constexpr (kEnd == kEndsUnshifted) give_back<ACT_QUOTED_BODY>(bp);
-      yylval.sval = yytext;
+      yylval.sval = scan_text;
       begin(SCAN_END_QUOTE);
       return how.token;
     case ACT_OPEN_QUOTE:
