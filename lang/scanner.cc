@@ -240,13 +240,17 @@ template <EndTaken kEnd = kEndsShifted>
 
 // Moves cp past the separators of the kinds in `dropped`; gives how many
 // newlines it passed.
+// A blank, the separator that follows most tokens, is passed without the
+// table.
 [[gnu::always_inline]] inline unsigned pass_separators(char *&cp, unsigned char dropped) {
+  if (*cp == ' ') ++cp;
   unsigned lines = 0;
   for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
     lines += sep >> 1;
   return lines;
 }
 static_assert(kScanNewlineSeparator >> 1 == 1 && kScanSeparator >> 1 == 0, "a newline counts one line");
+static_assert(yy_separator[static_cast<unsigned char>(' ')] == kScanSeparator, "a blank is a separator that counts no line");
 
 // Every separator, newlines included: what a match drops before it but on a
 // line IN_QUOTE matches as INITIAL.
