@@ -191,17 +191,20 @@ inline void give_back(char *bp) {
 enum EndTaken { kEndsShifted, kEndsUnshifted };
 
 // Runs the action of a match other than a keyword's or a bracket's, its
-// token terminated: the token, or kNoToken for an action that returns none.
+// token from bp to end terminated: the token, or kNoToken for an action
+// that returns none.  A number's length is taken from end, not read back
+// from yyleng after the token's stores.
 template <EndTaken kEnd = kEndsShifted>
-[[gnu::always_inline]] inline int act_on_value(char *bp, const ScanEnd &how) {
+[[gnu::always_inline]] inline int act_on_value(char *bp, const char *end, const ScanEnd &how) {
+  const int length = static_cast<int>(end - bp);
   // The common kinds first, in the order of their frequency in
   // configurations.
   if (how.action == ACT_INTEGER) {
-    yylval.ival = scan_integer_value(bp, scan_leng);
+    yylval.ival = scan_integer_value(bp, length);
     return how.token;
   }
   if (how.action == ACT_REAL) {
-    yylval.dval = real_value(bp, scan_leng);
+    yylval.dval = real_value(bp, length);
     return FLOAT;  // a constant: nothing to keep across the call
   }
   // Every end of the tables has an action, and a quoted body (an IN_QUOTE
@@ -235,7 +238,7 @@ template <EndTaken kEnd = kEndsShifted>
 [[gnu::always_inline]] inline int act_on(char *bp, char *cp, const ScanEnd &how) {
   terminate(bp, cp);
   if (how.action == ACT_TOKEN) return how.token;
-  return act_on_value(bp, how);
+  return act_on_value(bp, cp, how);
 }
 
 // Moves cp past the separators of the kinds in `dropped`; gives how many
@@ -399,7 +402,7 @@ template <bool kLeaf>
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
     }
-    const int token = act_on_value<kEndsUnshifted>(bp, how);
+    const int token = act_on_value<kEndsUnshifted>(bp, cp, how);
     if (token != kNoToken) return token;
     // A quote opened or closed, or a character reported: on from the
     // module's state (yyerror may have switched buffers), in the start
