@@ -242,14 +242,15 @@ template <EndTaken kEnd = kEndsShifted>
 }
 
 // Moves cp past the separators of the kinds in `dropped`; gives how many
-// newlines it passed.
-// A blank, the separator that follows most tokens, is passed without the
-// table.
+// newlines it passed.  A blank, the separator that follows most tokens, is
+// passed without the table; lines are counted only where newlines are
+// dropped, so that the copy of the fast loop that keeps them knows it has
+// none to count.
 [[gnu::always_inline]] inline unsigned pass_separators(char *&cp, unsigned char dropped) {
   if (*cp == ' ') ++cp;
   unsigned lines = 0;
   for (unsigned char sep; ((sep = yy_separator[static_cast<unsigned char>(*cp)]) & dropped) != 0; ++cp)
-    lines += sep >> 1;
+    if (dropped & kScanNewlineSeparator) lines += sep >> 1;  // GCOVR_EXCL_BR_LINE: a constant in each copy of the fast loop
   return lines;
 }
 static_assert(kScanNewlineSeparator >> 1 == 1 && kScanSeparator >> 1 == 0, "a newline counts one line");
@@ -313,6 +314,27 @@ char *drop_separators(char *cp, long long *plain) {
   }
 }
 
+// linenumber before the newlines among the separators the fast loop passed
+// last were counted.
+int line_before_separators;
+
+// Counts the newlines among the separators the fast loop dropped, at once,
+// so that a match need not carry them; linenumber before is noted.
+[[gnu::always_inline]] inline void count_dropped_lines(unsigned lines) {
+  if (lines == 0) return;  // GCOVR_EXCL_BR_LINE: yylex's copy for a line where IN_QUOTE matches as INITIAL drops no newline
+  line_before_separators = scan_linenumber;
+  count_newlines(lines);
+}
+
+// The separators from start that the fast loop passed reach a NUL (the end
+// mark, or a NUL of the data): they are not yet dropped text, and the slow
+// loop takes them again, the newlines counted among them taken back.
+[[gnu::cold, gnu::noinline]] int rescan_separators(char *start) {
+  char *p = start;
+  if (pass_separators(p, kAllSeparators) != 0) scan_linenumber = line_before_separators;
+  return scan_slowly(start, start, kFresh);
+}
+
 // How the fast loop matches in the current start state, from cp: its entry
 // and the separators it drops before a match (all of them, or on a line
 // where IN_QUOTE matches as INITIAL does, all but the newline that ends
@@ -341,10 +363,9 @@ inline bool fast_mode(const char *cp, Row *entry, unsigned char *dropped) {
 template <bool kLeaf>
 [[gnu::always_inline]] inline int scan_fast(char *bp, char *cp, Row s, Row entry, unsigned char dropped) {
   for (;;) {
-    unsigned lines = 0;
     char *const start = cp;
     if (kLeaf || s == kFresh) {
-      lines = pass_separators(cp, dropped);
+      count_dropped_lines(pass_separators(cp, dropped));  // GCOVR_EXCL_BR_LINE: yylex's copy for a line where IN_QUOTE matches as INITIAL drops no newline
       bp = cp;
       s = run(cp, entry);
     }
@@ -352,8 +373,7 @@ template <bool kLeaf>
     ScanEnd how;
     if (e >= static_cast<Row>(kScanEndCount)) [[unlikely]] {
       // Separators up to the end mark: the slow loop sees to them.
-      if (s >= kScanEndOfBuffer && cp == bp) return scan_slowly(start, start, kFresh);
-      count_newlines(lines);
+      if (s >= kScanEndOfBuffer && cp == bp) return rescan_separators(start);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
       // through with memchr, in scan_on's copy, which may call.  The byte
@@ -375,7 +395,6 @@ template <bool kLeaf>
         how = t.how;
       }
     } else {
-      if (lines != 0) count_newlines(lines);  // GCOVR_EXCL_BR_LINE: yylex's copy for a line where IN_QUOTE matches as INITIAL drops no newline
       how = yy_end[e];
       // The token's end follows from the value's range, not from the entry
       // just loaded, so that the next match need not wait for that load.
