@@ -146,8 +146,13 @@ inline Taken ended(char *bp, char *cp, Row v) {
   return {bp, cp + how.shift, how};
 }
 
-// Out of line: its registers would otherwise be saved on every call.
-[[gnu::noinline]] double real_value(const char *text, int length) { return scan_real_value(text, length, scan_c_point); }
+// A real's token, its value in yylval: out of line, since its registers
+// would otherwise be saved on every call, and ending with the token, so that
+// a caller that returns it ends in a jump.
+[[gnu::noinline]] int real_token(const char *text, int length) {
+  yylval.dval = scan_real_value(text, length, scan_c_point);
+  return FLOAT;
+}
 
 // Makes the token from bp to cp yytext, terminated in place.
 [[gnu::always_inline]] inline void terminate(char *bp, char *cp) {
@@ -186,6 +191,15 @@ inline void give_back(char *bp) {
   terminate(bp, cp - kBytes);
 }
 
+// The tokens of the number rules, which their actions return as constants.
+constexpr bool numbers_have_their_tokens() {
+  for (const ScanEnd &how : yy_end)
+    if ((how.action == ACT_INTEGER && how.token != INTEGER) || (how.action == ACT_REAL && how.token != FLOAT))
+      return false;
+  return true;
+}
+static_assert(numbers_have_their_tokens(), "a number rule returns a token other than INTEGER or FLOAT");
+
 // How the token's end was taken: with the bytes its rule gives back
 // (kEndsShifted), or as the byte read says alone (kEndsUnshifted).
 enum EndTaken { kEndsShifted, kEndsUnshifted };
@@ -194,19 +208,18 @@ enum EndTaken { kEndsShifted, kEndsUnshifted };
 // token from bp to end terminated: the token, or kNoToken for an action
 // that returns none.  A number's length is taken from end, not read back
 // from yyleng after the token's stores.
-template <EndTaken kEnd = kEndsShifted>
+// kRealTaken: the caller has taken a real before.
+template <EndTaken kEnd = kEndsShifted, bool kRealTaken = false>
 [[gnu::always_inline]] inline int act_on_value(char *bp, const char *end, const ScanEnd &how) {
   const int length = static_cast<int>(end - bp);
   // The common kinds first, in the order of their frequency in
   // configurations.
   if (how.action == ACT_INTEGER) {
     yylval.ival = scan_integer_value(bp, length);
-    return how.token;
+    return INTEGER;  // a constant: the caller need not test for kNoToken
   }
-  if (how.action == ACT_REAL) {
-    yylval.dval = real_value(bp, length);
-    return FLOAT;  // a constant: nothing to keep across the call
-  }
+  if constexpr (!kRealTaken)
+    if (how.action == ACT_REAL) return real_token(bp, length);
   // Every end of the tables has an action, and a quoted body (an IN_QUOTE
   // rule) never ends in the fast loop, which starts from the other states' rows.
   switch (how.action) {  // GCOVR_EXCL_BR_LINE: see above
@@ -409,6 +422,8 @@ template <bool kLeaf>
     // bytes a quote rule gives back still held (its action gives them back).
     terminate(bp, cp);
     if (how.action == ACT_TOKEN) return how.token;
+    // A real, ending in a jump, before the test for dropped text.
+    if (how.action == ACT_REAL) return real_token(bp, static_cast<int>(cp - bp));
     if (drops(how)) [[unlikely]] {  // GCOVR_EXCL_BR_LINE: in yylex's copy that drops every separator no match drops text (a comment goes on in scan_on's copy)
       // Dropped text is no token: the byte after it goes back.
       *cp = yy_hold_char;
@@ -421,7 +436,7 @@ template <bool kLeaf>
       if (dropped == kScanSeparator) return scan_slowly(cp, cp, kFresh);  // GCOVR_EXCL_BR_LINE: newlines are dropped above but where IN_QUOTE matches as INITIAL
       continue;
     }
-    const int token = act_on_value<kEndsUnshifted>(bp, cp, how);
+    const int token = act_on_value<kEndsUnshifted, true>(bp, cp, how);
     if (token != kNoToken) return token;
     // A quote opened or closed, or a character reported: on from the
     // module's state (yyerror may have switched buffers), in the start
