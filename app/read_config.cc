@@ -38,6 +38,14 @@ int read_config(SimConfig *p, FILE *fp) {
   return parse_derive_check(fp);
 }
 
+int reread_config(SimConfig *p, FILE *fp) {
+  assert(p != NULL);   // GCOVR_EXCL_BR_LINE: a failing assert is a caller's mistake and aborts
+  assert(fp != NULL);  // GCOVR_EXCL_BR_LINE: a failing assert is a caller's mistake and aborts
+  cur_config = p;
+  reset_config(*p);
+  return parse_derive_check(fp);
+}
+
 const SimConfig *read_config_file(const char *name) {
   const AllocatingIn allocating("read_config_file()");
   FILE *fp = open_config_file(name);

@@ -20,6 +20,13 @@ inline constexpr int READ_INVALID = 2;       // validation failed
 // when validation failed, READ_PARSE_FAILED when the parse was aborted.
 int read_config(SimConfig *p, FILE *fp);
 
+// As read_config, over a record that read_config or reread_config filled
+// before, however that reading ended, and that nothing changed since:
+// reset_config gives it back its defaults, at a fraction of the cost of
+// clearing it and installing them whole. The record is then the very bytes
+// that read_config makes of the file on a cleared one.
+int reread_config(SimConfig *p, FILE *fp);
+
 // Opens the file `name` with open_config_file and reads it as read_config
 // does into a record of its own, which holds for every file what a record
 // cleared for it would (reset_config undoes the file before).

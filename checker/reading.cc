@@ -257,8 +257,17 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
     file.unreadable = true;
     return;
   }
-  std::memset(&record, 0, sizeof record);
-  const int result = read_config(&record, fp);
+  // The record this function filled last comes back to its defaults from
+  // what that reading wrote; any other from cleared bytes.
+  static const SimConfig *filled = nullptr;
+  int result;
+  if (&record == filled) {
+    result = reread_config(&record, fp);
+  } else {
+    std::memset(&record, 0, sizeof record);
+    filled = &record;
+    result = read_config(&record, fp);
+  }
   std::fclose(fp);
   s.traps.finish();
 

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -117,8 +118,12 @@ std::span<const std::string> write_files(std::string_view data) {
   return all_names().first(files);
 }
 
-// The converter's record of each file, kept from one input to the next.
+// The converter's record of each file, kept from one input to the next:
+// after its first reading, each is given back its defaults from what the
+// reading before wrote. lumencheck's record comes back from another file's
+// reading, so the two are equal only where both match a fresh record.
 SimConfig converted[kMaxFiles];
+bool converted_before[kMaxFiles];
 
 // The converter reads the files one after the other, as lumenprep does, and
 // stops at the first that fails. Result: how many were read, the last of
@@ -129,9 +134,10 @@ std::size_t convert(std::span<const std::string> names, bool *converts) {
     FILE *f = open_text_file(name.c_str());
     require(f != nullptr, "cannot read", [&] { return name; });
     SimConfig *into = &converted[read];
-    std::memset(into, 0, sizeof *into);
+    const bool again = std::exchange(converted_before[read], true);
     int result = 0;
-    const int status = exit_trap::run([f, into, &result] { result = read_config(into, f); });
+    const int status =
+        exit_trap::run([f, into, again, &result] { result = again ? reread_config(into, f) : read_config(into, f); });
     std::fclose(f);
     require(status == exit_trap::kReturned || status == kRejectedStatus, "converter status",
             [&] { return std::to_string(status); });

@@ -51,28 +51,45 @@ void read_afresh(const std::string &name, SimConfig &record) {
   fclose(fp);
 }
 
-// The one record that read_config_file reuses must hold, after every file,
-// what a record cleared for that file holds: nothing of the files before,
-// whether they were full, failed to parse, failed validation or were missing.
-TEST(ReadConfigFile, EachFileAsIfTheRecordWereNew) {
+// Files of every kind: small, full, failing validation, failing the parse.
+struct Files {
   const std::string small = scratch_file("small.cfg", kSmall);
   const std::string full = scratch_file("full.cfg", full_file());
   const std::string invalid = scratch_file("invalid.cfg", "nphotons 5 gate_width 1e-10 ngates 0 dx 1 nxvox 2 nyvox 2 nzvox 2\n");
   const std::string incomplete = scratch_file("incomplete.cfg", "nphotons 3 tissue { mus 1 }\nseed 4\n");
   const std::string missing = testing::TempDir() + "lumenprep_reader_absent.cfg";
   SimConfig small_record, full_record;
-  read_afresh(small, small_record);
-  read_afresh(full, full_record);
+  Files() {
+    read_afresh(small, small_record);
+    read_afresh(full, full_record);
+  }
+  ~Files() {
+    for (const std::string *name : {&small, &full, &invalid, &incomplete}) std::remove(name->c_str());
+  }
+  Files(const Files &) = delete;
+  Files &operator=(const Files &) = delete;
 
-  const struct {
+  struct Step {
     const std::string &name;
     const SimConfig *expected;  // nullptr: the file does not convert
-  } sequence[] = {
-      {small, &small_record}, {full, &full_record}, {small, &small_record}, {full, &full_record},
-      {invalid, nullptr},     {small, &small_record}, {full, &full_record}, {incomplete, nullptr},
-      {small, &small_record}, {missing, nullptr},   {full, &full_record},
   };
-  for (size_t i = 0; i < std::size(sequence); ++i) {
+  // Each kind after each other, the missing file last but one.
+  std::vector<Step> sequence() const {
+    return {
+        {small, &small_record}, {full, &full_record}, {small, &small_record}, {full, &full_record},
+        {invalid, nullptr},     {small, &small_record}, {full, &full_record}, {incomplete, nullptr},
+        {small, &small_record}, {missing, nullptr},   {full, &full_record},
+    };
+  }
+};
+
+// The one record that read_config_file reuses must hold, after every file,
+// what a record cleared for that file holds: nothing of the files before,
+// whether they were full, failed to parse, failed validation or were missing.
+TEST(ReadConfigFile, EachFileAsIfTheRecordWereNew) {
+  const Files files;
+  const std::vector<Files::Step> sequence = files.sequence();
+  for (size_t i = 0; i < sequence.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "file " << i << ": " << sequence[i].name);
     const SimConfig *got = read_config_file(sequence[i].name.c_str());
     if (sequence[i].expected == nullptr) {
@@ -82,7 +99,26 @@ TEST(ReadConfigFile, EachFileAsIfTheRecordWereNew) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::memcmp(got, sequence[i].expected, sizeof *got), 0);
   }
-  for (const std::string *name : {&small, &full, &invalid, &incomplete}) std::remove(name->c_str());
+}
+
+// reread_config over the record of whatever file came before makes the
+// very record read_config makes on a cleared one.
+TEST(RereadConfig, EachFileAsIfTheRecordWereNew) {
+  const Files files;
+  static SimConfig record;  // large: kept off the stack
+  bool first = true;
+  for (const Files::Step &step : files.sequence()) {
+    SCOPED_TRACE(step.name);
+    FILE *fp = open_text_file(step.name.c_str());
+    if (fp == nullptr) continue;  // the missing file
+    const int result = first ? read_config(&record, fp) : reread_config(&record, fp);
+    fclose(fp);
+    first = false;
+    EXPECT_EQ(result == 0, step.expected != nullptr);
+    if (step.expected != nullptr) {
+      EXPECT_EQ(std::memcmp(&record, step.expected, sizeof record), 0);
+    }
+  }
 }
 
 }  // namespace
