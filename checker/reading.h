@@ -29,11 +29,12 @@ struct CheckedFile {
 using ReductionObserver = std::function<void(int production, TextSpan span)>;
 
 // Reads file.name into `record`, from its defaults, collecting every
-// problem in file.diagnostics. A record read by the call before and left
+// problem in file.diagnostics.  A record read by the call before and left
 // unchanged since is only given back what that reading wrote (reset_config),
-// far cheaper than clearing it: a run of files keeps one record.  The scanner's start state and line count
-// carry over from the file read before, as in the converter: a quote left
-// open at the end of one file is still open in the next.
+// far cheaper than clearing it: a run of files keeps one record.  The
+// scanner's start state and line count carry over from the file read
+// before, as in the converter: a quote left open at the end of one file is
+// still open in the next.
 void check_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer = {});
 
 // Called when the scanner meets a fatal error (no memory, a read failure)
