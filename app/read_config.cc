@@ -54,13 +54,8 @@ const SimConfig *read_config_file(const char *name) {
   // in once, and before each later file reset_config gives those bytes back.
   static SimConfig config;  // large: kept off the stack
   static bool defaults_installed = false;
-  cur_config = &config;
-  if (defaults_installed)
-    reset_config(config);
-  else
-    init_config();
+  const int read = defaults_installed ? reread_config(&config, fp) : read_config(&config, fp);
   defaults_installed = true;
-  const int read = parse_derive_check(fp);
   fclose(fp);
   return read == 0 ? &config : nullptr;
 }
