@@ -1,7 +1,6 @@
 #include "checker/effective_record.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -22,11 +21,6 @@ constexpr const char *kLastKeys[] = {"x_last", "y_last", "z_last"};
 constexpr const char *kCountedKeys[] = {"x_count", "y_count", "z_count"};
 constexpr const char *kCountedRules[] = {"x_last - x_first + 1", "y_last - y_first + 1", "z_last - z_first + 1"};
 
-void append_integer(std::string &out, long long v) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-}
-
 // A finite number as the JSON library writes a double (the shortest text
 // that reads back as the same value, ".0" after a whole one): its own
 // conversion, without a value made to be dumped. JSON numbers cannot be
@@ -46,7 +40,7 @@ void append_number(std::string &out, double v) {
 // The values as they are written.
 struct Integer {
   long long v;
-  void operator()(std::string &out) const { append_integer(out, v); }
+  void operator()(std::string &out) const { append_json_integer(out, v); }
 };
 struct Number {
   double v;
@@ -155,8 +149,8 @@ class Builder {
     const LineColumn lc = locate_(at);
     into.key("from") += "\"file\"";
     append_json_string(into.key("file"), file_);
-    append_integer(into.key("line"), lc.line);
-    append_integer(into.key("column"), lc.column);
+    append_json_integer(into.key("line"), lc.line);
+    append_json_integer(into.key("column"), lc.column);
   }
 
   // A value set by the statement at `at`, or left at its default, into
@@ -193,7 +187,7 @@ class Builder {
   static void count(std::string &out, int32_t n, const char *rule) {
     if (n != 0) return derived(out, Integer{n}, rule);
     Line v(out);
-    append_integer(v.key("value"), n);
+    append_json_integer(v.key("value"), n);
     v.key("from") += "\"default\"";
   }
 

@@ -1,6 +1,7 @@
 #include "checker/json_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -35,4 +36,9 @@ void append_json_string(std::string &out, std::string_view text) {
   }
   out.append(text, from);
   out += '"';
+}
+
+void append_json_integer(std::string &out, long long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }

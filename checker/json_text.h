@@ -7,3 +7,6 @@
 #include <string_view>
 
 void append_json_string(std::string &out, std::string_view text);
+
+// A whole number as JSON text, as the JSON library writes one.
+void append_json_integer(std::string &out, long long value);

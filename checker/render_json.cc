@@ -1,6 +1,5 @@
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -52,8 +51,7 @@ class Lines {
  private:
   void number(const char *key, long long value) {
     text_ += key;
-    char digits[24];
-    text_.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+    append_json_integer(text_, value);
   }
 
   std::string start_;
