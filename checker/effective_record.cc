@@ -22,14 +22,12 @@ constexpr const char *kCountedKeys[] = {"x_count", "y_count", "z_count"};
 constexpr const char *kCountedRules[] = {"x_last - x_first + 1", "y_last - y_first + 1", "z_last - z_first + 1"};
 
 // A finite number as the JSON library writes a double (the shortest text
-// that reads back as the same value, ".0" after a whole one): its own
-// conversion, without a value made to be dumped. JSON numbers cannot be
-// infinite or NaN: those are written as the text C's printf gives them,
-// which is also what the input file shows.
+// that reads back as the same value, ".0" after a whole one). JSON numbers
+// cannot be infinite or NaN: those are written as the text C's printf gives
+// them, which is also what the input file shows.
 void append_number(std::string &out, double v) {
   if (std::isfinite(v)) {
-    char text[64];
-    out.append(text, nlohmann::detail::to_chars(text, text + sizeof text, v));
+    out += nlohmann::json(v).dump();
   } else if (std::isinf(v)) {
     out += v > 0 ? "\"inf\"" : "\"-inf\"";
   } else {
