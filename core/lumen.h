@@ -1,0 +1,131 @@
+// The reading core: one configuration text in, its answers out, as values.
+//
+// Every front end (the programs, the language server, the Python module,
+// the page in the browser) reads through these functions.  A call takes the
+// configuration's bytes (as a file's bytes: CR LF read as LF) and a name for
+// its messages, reads them from a clean state (the record's defaults, the
+// scanner's start state and line count, the block accumulators), and gives
+// back what the programs would print for that file alone, without printing
+// and without ending the process.  The same bytes always give the same
+// answer, whatever was read before.
+//
+// Calls from several threads are safe: they take one lock and run one at a
+// time.  Any bytes, however large or broken, give an answer; memory running
+// out is an answer too (status 2 with its message), not an exit.
+//
+// check() and effective() need the checker (the library lumen_core, built
+// where nlohmann-json is found); convert() and picture() need nothing beyond
+// the standard library (lumen_core_convert).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumen {
+
+inline constexpr const char *kTextName = "<string>";
+
+// The programs' exit statuses, as the calls report them.
+inline constexpr int kStatusOk = 0;        // converted, drawn, or no error
+inline constexpr int kStatusFailed = 1;    // a problem of the configuration
+inline constexpr int kStatusInternal = 2;  // memory exhausted, a scanner failure
+
+enum class Severity { error, warning, note };
+
+// A place in the text: line and column counted from 1, the column in
+// bytes; byte offsets from the start of the text as given.  Line 0: the
+// file as a whole (the offsets are then -1).
+struct Place {
+  int line = 0;
+  int column = 0;
+  long long offset = -1;
+};
+
+// A text to put in place of [begin, end): what a quick fix does.
+struct Edit {
+  Place begin, end;
+  std::string text;
+};
+
+// A second place a diagnostic speaks of (the block that registered first,
+// the earlier property), with what it is.
+struct Related {
+  Place begin, end;
+  std::string message;
+};
+
+// One problem, exactly as lumencheck reports it.
+struct Diagnostic {
+  std::string file;
+  Place begin, end;  // end: one past the last byte concerned
+  Severity severity = Severity::error;
+  std::string code;     // stable, one per kind of problem (lumencheck --list-codes)
+  std::string message;  // what is wrong
+  std::string hint;     // what to do; empty when nothing clear can be said
+  std::vector<Edit> fixes;
+  std::vector<Related> related;
+};
+
+// lumencheck's options.
+struct CheckOptions {
+  bool warnings_are_errors = false;  // -W error
+  std::vector<std::string> ignored;  // --ignore: codes of warnings and notes not shown
+  // Also the printed forms, in CheckResult::text and ::json.
+  bool text_form = false;
+  bool json_form = false;
+};
+
+struct CheckResult {
+  std::vector<Diagnostic> diagnostics;  // in the order of the text, the file's own last
+  bool has_error = false;               // lumencheck's status would be 1
+  bool converts = false;                // read, derived and validated without error
+  int status = kStatusOk;               // lumencheck's exit status for this file alone
+  std::string text;  // lumencheck's text lines (no colour, no source lines), when asked
+  std::string json;  // lumencheck --format=json's lines, when asked
+};
+
+// The diagnostics of lumencheck for `text`, named `name` in them.
+CheckResult check(std::string_view text, std::string_view name = kTextName, const CheckOptions &options = {});
+
+struct EffectiveResult {
+  bool converts = false;
+  std::string json;           // lumencheck --effective's document; empty when it does not convert
+  CheckResult diagnostics;    // what lumencheck --effective prints on standard error, as values
+};
+
+// The effective record with the origin of every value, exactly as
+// lumencheck --effective writes it for that file alone.
+EffectiveResult effective(std::string_view text, std::string_view name = kTextName);
+
+struct ConvertResult {
+  int status = kStatusOk;  // lumenprep's exit status for this file alone
+  std::string input_file;  // the simulator input file's bytes (status 0), as lumenprep -o FILE writes them
+  std::string out;         // what lumenprep prints on standard output besides the input file:
+                           // notices, warnings, "Input error: ..."
+  std::string err;         // what it prints on standard error: the language's two-line reports
+  bool ok() const { return status == kStatusOk; }
+  // The report that lumenprep ends with: err, else out, when the status is not 0.
+  std::string error() const { return err.empty() ? out : err; }
+};
+
+// What lumenprep makes of `text` as its only configuration file.
+ConvertResult convert(std::string_view text);
+
+struct PictureOptions {};  // lumenview has none yet
+
+struct PictureResult {
+  int status = kStatusOk;  // lumenview's exit status
+  std::string svg;         // lumenview's picture (status 0)
+  std::string messages;    // what lumenview prints on standard error: notices, warnings, reports
+  bool ok() const { return status == kStatusOk; }
+};
+
+// lumenview's picture of `text`.
+PictureResult picture(std::string_view text, const PictureOptions &options = {});
+
+// The toolset's version, as every program's --version prints it.
+const char *version();
+
+}  // namespace lumen
