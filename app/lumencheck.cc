@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
-#include "app/out_of_memory.h"
+#include "lang/exit_status.h"
+#include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
 #include "app/version.h"
 #include "checker/codes.h"

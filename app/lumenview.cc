@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/exit_status.h"
-#include "app/out_of_memory.h"
-#include "app/read_config.h"
+#include "lang/exit_status.h"
+#include "reader/out_of_memory.h"
+#include "reader/read_config.h"
 #include "app/stdout_check.h"
 #include "app/version.h"
 #include "model/sim_config.h"

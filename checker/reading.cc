@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/read_config.h"
-#include "app/text_stream.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 #include "checker/block_traps.h"
 #include "checker/file_notes.h"
 #include "checker/file_text.h"

@@ -12,7 +12,7 @@ bool converter_report(ReadProblem problem, const char *message) {
   print_read_problem(message);
   switch (problem) {  // GCOVR_EXCL_BR_LINE: every problem has its case; no value lies outside them
     case ReadProblem::stray_character: return true;
-    case ReadProblem::rejected: std::exit(kReadFailedStatus);
+    case ReadProblem::rejected: std::exit(EXIT_FAILED);
     case ReadProblem::syntax_error:
     case ReadProblem::incomplete_tissue: break;
   }
