@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,5 +206,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return run(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,5 +150,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return run(argc, argv);
 }

@@ -1,4 +1,5 @@
 // lumenprep: converts configuration files into simulator input files.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -86,5 +87,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return check_stdout(run(argc, argv));
 }

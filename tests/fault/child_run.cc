@@ -57,9 +57,11 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, const 
     else
       dup2(e, STDERR_FILENO);
     if (how.variable != nullptr) putenv(const_cast<char *>(how.variable));
+    // The program itself must turn the limit into a write error: the
+    // signal's default action would end it, leaving a partial file.
+    std::signal(SIGXFSZ, SIG_DFL);
     if (how.file_limit != 0) {
       putenv(counters.data());
-      std::signal(SIGXFSZ, SIG_IGN);
       rlimit r{how.file_limit, how.file_limit};
       setrlimit(RLIMIT_FSIZE, &r);
     }
