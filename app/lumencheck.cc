@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "lang/exit_status.h"
+#include "output/shown_name.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
 #include "app/version.h"
@@ -51,6 +53,8 @@ void print_usage(std::FILE *to, const char *program) {
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
+               "  --max-input SIZE    refuse a file larger than SIZE bytes (K, M, G: KiB, MiB,\n"
+               "                      GiB; default 1G)\n"
                "  -h, --help          this text\n"
                "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
@@ -89,7 +93,8 @@ std::string parse_ignored(const std::string &list, std::set<std::string, std::le
 int parse_command_line(int argc, char **argv, Options &options) {
   const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
   auto wrong = [&](const std::string &message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    // The message may quote an argument: its control characters are escaped.
+    std::fprintf(stderr, "%s: %s\n", program, shown_name(message).c_str());
     print_usage(stderr, program);
     return kUnreadable;
   };
@@ -127,6 +132,11 @@ int parse_command_line(int argc, char **argv, Options &options) {
     } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
       if (!value("--format", v)) return wrong("'--format' needs a value: text or json");
       if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
+    } else if (arg == "--max-input" || arg.rfind("--max-input=", 0) == 0) {
+      unsigned long long bytes = 0;
+      if (!value("--max-input", v) || !parse_max_input(v.c_str(), bytes))
+        return wrong(std::string("'--max-input' takes ") + MAX_INPUT_VALUES);
+      set_max_input(bytes);
     } else if (arg == "--effective") {
       options.effective = true;
     } else if (arg == "-W" || arg == "-Werror") {

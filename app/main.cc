@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "lang/exit_status.h"
+#include "output/shown_name.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 #include "reader/read_config.h"
 #include "app/stdout_check.h"
@@ -56,6 +58,18 @@ int run(int argc, char **argv) {
       printf("lumenprep %s\n", kToolsetVersion);
       return EXIT_OK;
     }
+    // The limit holds for the files after it, as -o does.
+    if (strcmp(arg, "--max-input") == 0 || strncmp(arg, "--max-input=", 12) == 0) {
+      const char *value = arg[11] == '=' ? arg + 12 : i + 1 < argc ? argv[++i] : "";
+      unsigned long long bytes = 0;
+      if (!parse_max_input(value, bytes)) {
+        fprintf(stderr, "Error: '--max-input' takes %s\n", MAX_INPUT_VALUES);
+        print_usage(program);
+        return EXIT_FAILED;
+      }
+      set_max_input(bytes);
+      continue;
+    }
     if (!is_option(arg)) {
       if (convert(arg, output) != EXIT_OK) return EXIT_FAILED;
       continue;
@@ -68,7 +82,7 @@ int run(int argc, char **argv) {
     }
     if (letter == 'o') {
       if (i + 1 == argc) {
-        fprintf(stderr, "Error: missing file name after '%s'\n", arg);
+        fprintf(stderr, "Error: missing file name after '%s'\n", shown_name(arg).c_str());
         print_usage(program);
         return EXIT_FAILED;
       }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reader/input_limit.h"
 #include "reader/text_stream.h"
 
 namespace {
@@ -32,7 +33,8 @@ bool read_file_text(const std::string &name, long long upto, std::string &text, 
   const int saved = errno;
   std::fclose(fp);
   if (failed) {
-    error = std::string("cannot read the file: ") + std::strerror(saved);
+    error = text_file_over_limit() ? "cannot read the file: it " + over_max_input()
+                                   : std::string("cannot read the file: ") + std::strerror(saved);
     return false;
   }
   return true;

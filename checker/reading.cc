@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "reader/file_kind.h"
+#include "reader/input_limit.h"
 #include "reader/read_config.h"
 #include "reader/text_stream.h"
 #include "checker/block_traps.h"
@@ -186,7 +188,17 @@ void scanner_fatal(const char *message) {
 // can be read once only, so its text is taken first and parsed from memory.
 FILE *open_for_parse(CheckedFile &file, bool &text_read) {
   struct stat st;
-  text_read = !(stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+  const bool found = stat(file.name.c_str(), &st) == 0;
+  const char *kind = found ? textless_kind(st.st_mode) : nullptr;
+  if (kind != nullptr) {
+    add(Code::unreadable_file, {-1, -1}, std::string("cannot read the file: it is ") + kind + ", not a configuration file");
+    return nullptr;
+  }
+  if (found && S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > max_input()) {
+    add(Code::unreadable_file, {-1, -1}, "cannot read the file: it " + over_max_input());
+    return nullptr;
+  }
+  text_read = !(found && S_ISREG(st.st_mode));
   if (!text_read) {
     FILE *fp = open_text_file(file.name.c_str());
     if (fp == nullptr)
