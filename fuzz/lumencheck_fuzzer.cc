@@ -37,6 +37,7 @@
 #include "fuzz/effective_shape.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
+#include "fuzz/valid_share.h"
 #include "model/sim_config.h"
 
 namespace {
@@ -382,6 +383,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (file.converts) texts[converting++].assign(file.text.text());
   }
 
+  // Valid when some file converts: its record is then checked.
+  fuzz_stats::count_input(converting > 0);
   const std::string output = effective.output(names.size() > 1);
   if (names.size() == 1 && converting == 0) {
     require(output.empty(), "a document for a file that does not convert");

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Each fuzz target's rate on its own seeds, and how many of its inputs hold
+# a valid record: the figures fuzz/README.md gives.
+# Usage: fuzz/rates.sh BUILD_DIR [SECONDS]   (default 60; the targets built
+# as .ci/fuzz builds them, the five run at once, each on one core)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(cd "${1:?usage: rates.sh BUILD_DIR [SECONDS]}" && pwd)
+seconds=${2:-60}
+targets=(fuzz_scan_bytes fuzz_scan_stream fuzz_convert fuzz_picture fuzz_lumencheck)
+declare -A extra=([fuzz_picture]=-max_len=4096 [fuzz_lumencheck]=-max_len=4096)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$root/fuzz/make_corpus.sh" "$work/corpus" >/dev/null
+mkdir -p "$work/artifacts"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+
+pids=()
+for t in "${targets[@]}"; do
+  dict=$root/fuzz/lumenprep.dict
+  [[ -f $root/fuzz/$t.dict ]] && dict=$root/fuzz/$t.dict
+  LUMENPREP_FUZZ_VALID_SHARE=$work/$t.valid \
+    "$build/fuzz/$t" -max_total_time="$seconds" -dict="$dict" -close_fd_mask=3 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/$t-" ${extra[$t]:-} "$work/corpus/$t" >"$work/$t.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  wait "${pids[$i]}" || { status=1; echo "$t: FINDING"; tail -n 20 "$work/$t.log"; }
+  speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo '?')
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo '?')
+  cov=$(grep -o 'cov: [0-9]*' "$work/$t.log" | tail -n 1 | grep -o '[0-9]*' || echo '?')
+  valid=
+  if [[ -f $work/$t.valid ]]; then
+    read -r _ good _ all <"$work/$t.valid"
+    valid=", valid $good of $all ($((100 * good / (all > 0 ? all : 1)))%)"
+  fi
+  echo "$t: $speed/s, $runs runs, cov $cov$valid"
+done
+exit $status
