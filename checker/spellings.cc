@@ -11,8 +11,10 @@
 
 namespace {
 
-// Where a keyword's rule has optional letters, the forms people write.
-const std::vector<Spelling> kSpellings = {
+// Where a keyword's rule has optional letters, the forms people write. A
+// constant table: nothing is allocated before main installs the handling
+// of exhausted memory.
+constexpr Spelling kSpellings[] = {
     {"nphotons", NPHOTONS},
     {"seed", SEED},
     {"seg_file", SEGFILE},
@@ -83,7 +85,10 @@ bool equal_words(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::vector<Spelling> &spellings() { return kSpellings; }
+const std::vector<Spelling> &spellings() {
+  static const std::vector<Spelling> all(std::begin(kSpellings), std::end(kSpellings));
+  return all;
+}
 
 std::size_t longest_spelling() { return kLongestSpelling; }
 
