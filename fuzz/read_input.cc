@@ -9,7 +9,6 @@
 #include "reader/text_stream.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
-#include "fuzz/valid_share.h"
 #include "lang/lexmod.h"
 #include "tests/support/chunked_stream.h"
 
@@ -35,10 +34,8 @@ bool read(const uint8_t *data, size_t size, SimConfig &config) {
   fclose(f);
   if (status != exit_trap::kReturned) {
     if (status != kRejectedStatus) std::abort();
-    fuzz_stats::count_input(false);
     return false;
   }
-  fuzz_stats::count_input(result == 0);
   return result == 0;
 }
 
