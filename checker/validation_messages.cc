@@ -1,10 +1,10 @@
 #include "checker/validation_messages.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
 #include "checker/productions.h"
+#include "output/float_chars.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string number(double value) {
 
 std::string given_number(double value) {
   char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  const std::to_chars_result r = float_chars::shortest(text, text + sizeof text, value);
   return std::string(text, r.ptr);
 }
 
