@@ -14,7 +14,7 @@
 #include "lang/exit_status.h"
 #include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "checker/codes.h"
 #include "checker/effective_run.h"
 #include "checker/reading.h"

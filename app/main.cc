@@ -6,7 +6,7 @@
 #include "reader/out_of_memory.h"
 #include "reader/read_config.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 
