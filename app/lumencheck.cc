@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_status.h"
-#include "app/out_of_memory.h"
+#include "lang/exit_status.h"
+#include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "checker/codes.h"
 #include "checker/effective_run.h"
 #include "checker/reading.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/exit_status.h"
-#include "app/out_of_memory.h"
-#include "app/read_config.h"
+#include "lang/exit_status.h"
+#include "reader/out_of_memory.h"
+#include "reader/read_config.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
 #include "output/output_file.h"

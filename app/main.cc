@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exit_status.h"
-#include "app/out_of_memory.h"
-#include "app/read_config.h"
+#include "lang/exit_status.h"
+#include "reader/out_of_memory.h"
+#include "reader/read_config.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 

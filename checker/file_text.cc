@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/text_stream.h"
+#include "reader/text_stream.h"
 
 namespace {
 constexpr std::size_t kReadBlock = 65536;

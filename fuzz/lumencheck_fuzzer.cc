@@ -26,8 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/read_config.h"
-#include "app/text_stream.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 #include "checker/codes.h"
 #include "checker/effective_run.h"
 #include "checker/reading.h"

@@ -82,7 +82,7 @@ inline auto effect([[maybe_unused]] const TokenValue *rhs, [[maybe_unused]] Toke
   using namespace effects;
   [[maybe_unused]] SimConfig &c = *cur_config;
   if constexpr (number == 3) {  // config error: the report is made, nothing resumes
-    std::exit(kReadFailedStatus);
+    std::exit(EXIT_FAILED);
   } else if constexpr (number == 9) {
     c.nphotons = rhs[1].ival;
   } else if constexpr (number == 10) {

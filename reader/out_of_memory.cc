@@ -1,10 +1,10 @@
-#include "app/out_of_memory.h"
+#include "reader/out_of_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "app/exit_status.h"
+#include "lang/exit_status.h"
 
 namespace {
 

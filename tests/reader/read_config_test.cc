@@ -1,4 +1,4 @@
-#include "app/read_config.h"
+#include "reader/read_config.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_stream.h"
+#include "reader/text_stream.h"
 #include "model/sim_config.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The exit statuses of the programs.
+// The exit statuses of the programs, and of the language's reader where a
+// problem ends the run.
 #pragma once
 
 inline constexpr int EXIT_OK = 0;        // everything done

@@ -1,10 +1,10 @@
-#include "app/read_config.h"
+#include "reader/read_config.h"
 
 #include <cassert>
 #include <cstddef>
 
-#include "app/out_of_memory.h"
-#include "app/text_stream.h"
+#include "reader/out_of_memory.h"
+#include "reader/text_stream.h"
 #include "lang/lexmod.h"
 #include "model/check.h"
 #include "model/derive.h"

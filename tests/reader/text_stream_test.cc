@@ -1,4 +1,4 @@
-#include "app/text_stream.h"
+#include "reader/text_stream.h"
 
 #include <gtest/gtest.h>
 
