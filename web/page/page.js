@@ -63,6 +63,7 @@
       timings.ready = performance.now();
       $("status").textContent = a.failed ? "The reading core did not load: " + a.failed : `Reading core ${a.version} ready`;
       state.keywords = a.keywords || null;
+      document.body.dataset.keywords = state.keywords ? "yes" : "no";
       return;
     }
     if (a.id !== state.version) return;  // for an older text
