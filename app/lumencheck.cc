@@ -15,10 +15,10 @@
 #include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
 #include "app/version.h"
-#include "checker/codes.h"
-#include "checker/effective_run.h"
-#include "checker/reading.h"
-#include "checker/render.h"
+#include "checker/diagnostics/codes.h"
+#include "checker/effective/effective_run.h"
+#include "checker/reading/reading.h"
+#include "checker/forms/render.h"
 #include "model/sim_config.h"
 
 namespace {
