@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "lang/exit_status.h"
-#include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
 #include "app/version.h"
 #include "checker/diagnostics/codes.h"
 #include "checker/effective/effective_run.h"
-#include "checker/reading/reading.h"
 #include "checker/forms/render.h"
+#include "checker/reading/reading.h"
+#include "lang/exit_status.h"
 #include "model/sim_config.h"
+#include "reader/out_of_memory.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "checker/reading/reading.h"
 #include "checker/effective/record_origins.h"
+#include "checker/reading/reading.h"
 #include "model/sim_config.h"
 
 class EffectiveRun {

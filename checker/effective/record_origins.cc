@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "checker/productions.h"
+#include "lang/grammar.h"
 #include "lang/grammar.h"
 
 namespace {
@@ -27,13 +27,19 @@ constexpr SettingOf kSettingOfToken[] = {
     {MATLAB_ORDER, Setting::matlab_order}, {MIRROR, Setting::mirror},
 };
 
-// The property productions in their order from production::first_property.
-constexpr SourceOffset TissueOrigin::*kTissueProperty[] = {&TissueOrigin::mus, &TissueOrigin::mua, &TissueOrigin::g,
-                                                           &TissueOrigin::n};
-constexpr SourceOffset ProbeOrigin::*kProbeProperty[] = {&ProbeOrigin::radius, &ProbeOrigin::na, &ProbeOrigin::pos,
-                                                         &ProbeOrigin::dir};
-static_assert(production::first_property + std::size(kTissueProperty) + std::size(kProbeProperty) ==
-              production::last_property + 1);
+// The origin each property's keyword sets.
+struct TissueProperty {
+  int keyword;
+  SourceOffset TissueOrigin::*origin;
+};
+constexpr TissueProperty kTissueProperty[] = {
+    {MUS, &TissueOrigin::mus}, {MUA, &TissueOrigin::mua}, {G, &TissueOrigin::g}, {INDEX, &TissueOrigin::n}};
+struct ProbeProperty {
+  int keyword;
+  SourceOffset ProbeOrigin::*origin;
+};
+constexpr ProbeProperty kProbeProperty[] = {
+    {RADIUS, &ProbeOrigin::radius}, {NA, &ProbeOrigin::na}, {POS, &ProbeOrigin::pos}, {DIR, &ProbeOrigin::dir}};
 
 constexpr TissueOrigin kOpenTissue = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
 constexpr ProbeOrigin kOpenProbe = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
@@ -60,44 +66,39 @@ void RecordOrigins::clear() {
 }
 
 void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset last, const SimConfig &record) {
-  switch (number) {
-    case production::tissue_opened: open_tissue_ = kOpenTissue; break;
-    case production::tissue_closed:
+  const int block = grammar::block_of(number);
+  if (grammar::opens_block(number)) {
+    if (block == grammar::tissue_block)
+      open_tissue_ = kOpenTissue;
+    else
+      open_probe_ = kOpenProbe;
+  } else if (grammar::closes_block(number)) {
+    if (block == grammar::tissue_block) {
       // A closing brace that does not register ends the conversion, so
       // every one of a file that converts adds an entry.
       tissues_.push_back(open_tissue_);
       tissues_.back().brace = last;
-      break;
-    case production::detector_opened:
-    case production::source_opened: open_probe_ = kOpenProbe; break;
-    case production::detector_closed:
-    case production::source_closed: {
+    } else {
       ProbeOrigin entry = open_probe_;
       entry.brace = last;
-      (number == production::detector_closed ? detectors_ : sources_).push_back(entry);
+      (block == grammar::detector_block ? detectors_ : sources_).push_back(entry);
       // Registration hands the radius back as not given, as the parser does.
       open_probe_.radius = kNoStatement;
-      break;
     }
-    default:
-      if (number >= production::first_property && number <= production::last_property) {
-        const size_t k = number - production::first_property;
-        if (k < std::size(kTissueProperty))
-          open_tissue_.*kTissueProperty[k] = first;
-        else
-          open_probe_.*kProbeProperty[k - std::size(kTissueProperty)] = first;
-      } else if (number >= 1 && number <= production::last_parameter) {
-        const grammar::Production &p = production::rule(number);
-        if (p.lhs == grammar::flag_setting) {
-          if (const int s = setting_of(p.rhs[1]); s >= 0) settings_[last_flag_ = s] = first;
-        } else if (p.lhs == grammar::param && p.rhs[0] == SET_FLAG) {
-          // A second set_flag before a whole flag setting: the statement
-          // begins at the outer one.
-          if (last_flag_ >= 0) settings_[last_flag_] = first;
-        } else if (p.lhs == grammar::param) {
-          if (const int s = setting_of(p.rhs[0]); s >= 0) settings_[s] = first;
-        }
-      }
+  } else if (grammar::is_property(number)) {
+    const int keyword = grammar::keyword_of(number);
+    for (const TissueProperty &p : kTissueProperty)
+      if (p.keyword == keyword) open_tissue_.*p.origin = first;
+    for (const ProbeProperty &p : kProbeProperty)
+      if (p.keyword == keyword) open_probe_.*p.origin = first;
+  } else if (grammar::is_flag_setting(number)) {
+    if (const int s = setting_of(grammar::keyword_of(number)); s >= 0) settings_[last_flag_ = s] = first;
+  } else if (number == production::nested_set_flag) {
+    // A second set_flag before a whole flag setting: the statement begins
+    // at the outer one.
+    if (last_flag_ >= 0) settings_[last_flag_] = first;
+  } else if (grammar::is_parameter(number)) {
+    if (const int s = setting_of(grammar::keyword_of(number)); s >= 0) settings_[s] = first;
   }
   // Taken at every reduction: the last ones of a parse follow its last
   // statement's effect, whichever side of the effect this is called on.

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "checker/text/json_text.h"
 #include "checker/forms/render.h"
 #include "checker/forms/summary.h"
+#include "checker/text/json_text.h"
 
 namespace {
 

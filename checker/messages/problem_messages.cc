@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-#include "checker/productions.h"
-#include "checker/messages/validation_messages.h"
+#include "checker/text/numbers.h"
+#include "checker/text/trimmed.h"
 #include "lang/accumulators.h"
+#include "lang/grammar.h"
 #include "model/registration.h"
 
 namespace {
@@ -33,12 +34,6 @@ const char *refusal_hint(const std::string &message) {
 
 }  // namespace
 
-std::string trimmed(const char *message) {
-  std::string s = message != nullptr ? message : "";
-  while (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
-}
-
 ProblemReport describe_stray_character(char c) {
   // 256 texts, each made when its byte is first met and kept: a file may
   // bring thousands of stray bytes, and no string is made for each.
@@ -60,12 +55,14 @@ ProblemReport describe_stray_character(char c) {
   return {Code::stray_character, DiagnosticText::shared(message), "remove it"};
 }
 
-bool is_block_closing(int production) { return production == production::detector_closed || production == production::source_closed; }
+bool is_block_closing(int production) {
+  return grammar::closes_block(production) && grammar::block_of(production) != grammar::tissue_block;
+}
 
 ProblemReport describe_rejection(int production, const char *message) {
   const std::string text = trimmed(message);
   if (is_block_closing(production)) {
-    const char *block = production == production::source_closed ? "source" : "detector";
+    const char *block = grammar::block_of(production) == grammar::source_block ? "source" : "detector";
     const Vec3 &p = cur_probe.pos;
     const std::string at = position_unset(p) ? "" : " at [" + number(p.x) + " " + number(p.y) + " " + number(p.z) + "]";
     return {Code::probe_rejected, text + ": this " + block + " block" + at + " is refused and registers nothing",

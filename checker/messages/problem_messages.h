@@ -26,6 +26,3 @@ ProblemReport describe_incomplete_tissue(const char *message);
 // from an earlier file and still open at the end.
 enum class OpenQuote { file_name, at_end, carried_in };
 ProblemReport describe_open_quote(OpenQuote where);
-
-// The language's message without its trailing newlines.
-std::string trimmed(const char *message);

@@ -9,6 +9,7 @@
 
 #include "checker/messages/spellings.h"
 #include "checker/messages/units.h"
+#include "checker/text/quoted.h"
 #include "lang/lexmod.h"
 
 namespace {
@@ -22,12 +23,6 @@ bool has_all(const std::vector<int> &set, std::initializer_list<int> tokens) {
 
 void erase(std::vector<int> &set, std::initializer_list<int> tokens) {
   for (int t : tokens) set.erase(std::remove(set.begin(), set.end(), t), set.end());
-}
-
-std::string quoted(std::string_view text) {
-  std::string q;
-  q.reserve(text.size() + 2);
-  return q.append(1, '`').append(text).append(1, '`');
 }
 
 // The text found, cut when long: a quoted body may run to the line's end.

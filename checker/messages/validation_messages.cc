@@ -1,10 +1,10 @@
 #include "checker/messages/validation_messages.h"
 
-#include <charconv>
-#include <cstdio>
 #include <string>
 
-#include "checker/productions.h"
+#include "checker/text/numbers.h"
+#include "checker/text/trimmed.h"
+#include "lang/grammar.h"
 
 namespace {
 
@@ -28,18 +28,6 @@ TextSpan either(const StatementPlaces &places, int p, int q) {
 }
 
 }  // namespace
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-std::string given_number(double value) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, r.ptr);
-}
 
 std::string volume_extent(const SimConfig &c) {
   return "[0, " + number(c.nxvox * c.xstep) + ") x [0, " + number(c.nyvox * c.ystep) + ") x [0, " +
@@ -121,12 +109,12 @@ TextSpan finding_place(const Finding &f, const StatementPlaces &places) {
   switch (f.check) {
     case Check::frequency_size: return places.statement(production::freq);
     case Check::time_gates: return either(places, production::ngates, production::gate_width);
-    case Check::equal_voxel_sizes: return either(places, production::dx + 1, production::dx + 2);
+    case Check::equal_voxel_sizes: return either(places, grammar::kVoxelSizeOf[1], grammar::kVoxelSizeOf[2]);
     case Check::image_range_x:
     case Check::image_range_y:
     case Check::image_range_z: {
       const int axis = static_cast<int>(f.check) - static_cast<int>(Check::image_range_x);
-      return either(places, production::image_x + axis, production::nxvox + axis);
+      return either(places, grammar::kImageRangeOf[axis], grammar::kVoxelCountOf[axis]);
     }
     case Check::tissue_count: return places.tissue(MAXTISSUE);
     case Check::tissue_scattering_zero:

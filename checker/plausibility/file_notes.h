@@ -1,6 +1,6 @@
 // What a file that converts may still get: warnings for what it leaves
-// out (tissue types, detectors, photons), plausibility warnings in the
-// language's units, and a note for a segmentation file not found.
+// out (tissue types, detectors, photons), the plausibility warnings
+// (plausibility.h), and a note for a segmentation file not found.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // (another `}` registers the block again), a property given twice.
 #pragma once
 
+#include <cstdint>
+
 #include "checker/diagnostics/collector.h"
 #include "lang/reporting.h"
 
@@ -23,10 +25,10 @@ class BlockTraps {
 
  private:
   struct Block {
-    int kind = 0;  // 0: none open; else the production that opened it
+    int kind = 0;  // 0: none open; else the block's symbol of the grammar
     TextSpan opening{-1, -1};
     int closings = 0;
-    unsigned properties = 0;  // bit per property production seen
+    std::uint64_t properties = 0;  // a bit per property keyword seen
     bool broken = false;
     bool reopened = false;  // reported as reopened already
   };
@@ -38,6 +40,6 @@ class BlockTraps {
   bool unclosed_pending_ = false;
   Block unclosed_;
   Block open_;
-  int last_property_ = 0;
+  int last_property_ = 0;  // the production of the last property read, or 0
   TextSpan last_property_span_{-1, -1};
 };

@@ -8,19 +8,19 @@
 #include <cstring>
 #include <string_view>
 
-#include "reader/read_config.h"
-#include "reader/text_stream.h"
-#include "checker/reading/block_traps.h"
-#include "checker/plausibility/file_notes.h"
-#include "checker/reading/file_text.h"
 #include "checker/messages/problem_messages.h"
-#include "checker/productions.h"
-#include "checker/reading/statement_places.h"
 #include "checker/messages/syntax_messages.h"
 #include "checker/messages/validation_messages.h"
+#include "checker/plausibility/file_notes.h"
+#include "checker/reading/block_traps.h"
+#include "checker/reading/file_text.h"
+#include "checker/reading/statement_places.h"
+#include "lang/grammar.h"
 #include "lang/lexmod.h"
 #include "lang/scan_position.h"
 #include "model/check.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 
 namespace {
 
@@ -115,13 +115,22 @@ bool checker_report(ReadProblem problem, const char *message) {
 // blocks, not their numbers, vectors, ranges and flags' values (most of the
 // reductions of a long file).
 constexpr bool watched(int number) {
-  return number == production::statement_added ||
-         (number >= production::tissue_statement && number <= production::last_property);
+  return number == production::statement_added || grammar::is_block_statement(number) ||
+         grammar::is_parameter(number) || grammar::is_flag_setting(number) || grammar::block_of(number) != 0 ||
+         grammar::is_property(number);
 }
+// Looked up at every reduction: a table made at compile time.
+struct Watched {
+  bool at[grammar::kProductionCount + 1] = {};
+  constexpr Watched() {
+    for (int p = 1; p <= grammar::kProductionCount; ++p) at[p] = watched(p);
+  }
+};
+constexpr Watched kWatched;
 
 void checker_reduced(int production, TextSpan span) {
   Session &s = *session;
-  if (!watched(production)) {
+  if (production < 1 || production > grammar::kProductionCount || !kWatched.at[production]) {
     if (s.observer) s.observer(production, span);
     return;
   }

@@ -1,6 +1,6 @@
 #include "checker/reading/statement_places.h"
 
-#include "checker/productions.h"
+#include "lang/grammar.h"
 #include "model/sim_config.h"
 
 namespace {
@@ -13,10 +13,10 @@ TextSpan at(const std::vector<TextSpan> &spans, int i) {
 }
 }  // namespace
 
-StatementPlaces::StatementPlaces() : statements_(production::last_parameter + 1, kNowhere) {}
+StatementPlaces::StatementPlaces() : statements_(grammar::kProductionCount + 1, kNowhere) {}
 
 void StatementPlaces::reduced(int production, TextSpan span) {
-  if (production <= production::last_parameter) {
+  if (grammar::is_parameter(production) || grammar::is_flag_setting(production)) {
     statements_[production] = span;
     return;
   }

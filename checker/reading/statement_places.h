@@ -14,7 +14,7 @@ class StatementPlaces {
   // After the reduction of `production` (whose effect has run).
   void reduced(int production, TextSpan span);
 
-  // The last statement of this production (9 to 33), or {-1, -1}.
+  // The last statement of this production (a parameter or a flag setting), or {-1, -1}.
   TextSpan statement(int production) const;
   // The closing brace of tissue type `type` (from 1), source or detector
   // `index` (from 0), or {-1, -1}.

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "checker/diagnostics/collector.h"
-#include "checker/messages/edit_distance.h"
-#include "checker/plausibility/file_notes.h"
-#include "checker/text/json_text.h"
-#include "checker/reading/statement_places.h"
 #include "checker/diagnostics/source_text.h"
+#include "checker/messages/edit_distance.h"
 #include "checker/messages/spellings.h"
 #include "checker/messages/syntax_messages.h"
 #include "checker/messages/units.h"
+#include "checker/plausibility/file_notes.h"
+#include "checker/reading/statement_places.h"
+#include "checker/text/json_text.h"
 #include "lang/lexmod.h"
 #include "lang/scan_module.h"
 #include "lang/scan_position.h"
