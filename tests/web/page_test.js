@@ -3,7 +3,8 @@
 // fix (or, where the core offers none, mend it by typing) and see the
 // picture and the input file come back, download the input file and compare
 // it with lumenprep's, move through the page from the keyboard, open a file
-// with mistakes and keep a screenshot of it. Also from a file:// URL.
+// with mistakes, and keep a screenshot of the example with a mistake. Also
+// from a file:// URL.
 // Then the figures: diagnostics after a keystroke on the typical example
 // and on a text of a megabyte, the first load from a local server, and the
 // page's download, raw and compressed.
@@ -193,6 +194,7 @@ async function main() {
     }, big);
     await page.waitForFunction((n) => window.lumenTimings.edits.length > n, pasted);
     figures.megabytePasteMs = await page.evaluate((n) => window.lumenTimings.edits[n].ms, pasted);
+    figures.megabyteCheckInWorkerMs = await page.evaluate((n) => window.lumenTimings.edits[n].coreMs, pasted);
     figures.megabyteKeystrokeMs = await keystrokes(page, "\n; one more line");
     figures.megabyteBytes = big.length;
 
@@ -206,6 +208,18 @@ async function main() {
     await page.locator("#open-file").setInputFiles(path.join(args.source, "tests", "check", "files", "mistakes.cfg"));
     await settled();
     check((await problems.getByRole("listitem").count()) >= 5, "the opened file's problems listed");
+
+    // The screenshot: the example with a mistake that still converts, a
+    // gate width given in ns where the language takes s, so that every pane
+    // has something to show.
+    await page.getByLabel("Bundled examples").selectOption("typical.cfg");
+    await settled();
+    const gate = (await editorText()).indexOf("1e-10");
+    await page.evaluate((i) => document.getElementById("text").setSelectionRange(i, i + 5), gate);
+    await page.keyboard.type("0.1");
+    await settled();
+    check(await problems.getByRole("listitem").filter({ hasText: "gate-width-unit" }).count() === 1, "the gate width's warning");
+    await page.locator(".mark.warning").first().waitFor();
     if (args.screenshot) {
       await page.screenshot({ path: args.screenshot });
       console.log("screenshot: " + args.screenshot);
@@ -237,7 +251,8 @@ async function main() {
   console.log(`  diagnostics after a keystroke, typical example: median ${show(figures.typicalKeystrokeMs.median)} ms, ` +
               `max ${show(figures.typicalKeystrokeMs.max)} ms (${figures.typicalKeystrokeMs.count} keystrokes)`);
   console.log(`  diagnostics after a keystroke, ${figures.megabyteBytes} bytes: median ${show(figures.megabyteKeystrokeMs.median)} ms, ` +
-              `max ${show(figures.megabyteKeystrokeMs.max)} ms; after the paste ${show(figures.megabytePasteMs)} ms`);
+              `max ${show(figures.megabyteKeystrokeMs.max)} ms; after the paste ${show(figures.megabytePasteMs)} ms ` +
+              `(of which the core's check in the worker ${show(figures.megabyteCheckInWorkerMs)} ms)`);
   console.log(`  first load from a local server to the first diagnostics: median ${show(figures.firstLoadMs.median)} ms`);
   console.log(`  download: ${raw} bytes, ${gzip} compressed (gzip -9)`);
   if (args.figures) fs.writeFileSync(args.figures, JSON.stringify(figures, null, 2) + "\n");

@@ -79,7 +79,7 @@
           .map((d) => ({ from: d.begin.index, to: d.end.index, severity: d.severity })));
         $("problem-count").textContent = "(" + Results.counts(a.diagnostics) + ")";
         const ms = performance.now() - state.editedAt;
-        timings.edits.push({ version: a.id, ms, bytes: editor.value.length });
+        timings.edits.push({ version: a.id, ms, coreMs: a.ms, bytes: editor.value.length });
         if (timings.firstDiagnostics === null) timings.firstDiagnostics = performance.now();
         $("status").textContent = `Checked in ${ms.toFixed(0)} ms`;
         panes.problems.classList.remove("stale");
