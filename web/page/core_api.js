@@ -39,8 +39,15 @@
       return utf8.decode(module.HEAPU8.subarray(at, at + partSize(p)));
     }
 
+    // The language's keyword texts, { word: text }, once the module has
+    // them (a binding lumen_keywords giving that object as JSON); else null.
+    const keywordsPart = typeof module._lumen_keywords === "function" ? module.cwrap("lumen_keywords", "string", []) : null;
+
     return {
       version,
+      keywords() {
+        return keywordsPart ? JSON.parse(keywordsPart()) : null;
+      },
       // lumencheck: diagnostics as values; with forms, its printed lines
       // as bytes too.
       check(bytes, name, forms = {}) {

@@ -89,7 +89,7 @@
   const loading = performance.now();
   createLumenCore({ print() {}, printErr() {} }).then((module) => {
     core = LumenCoreApi.wrap(module);
-    self.postMessage({ kind: "ready", version: core.version(), ms: performance.now() - loading });
+    self.postMessage({ kind: "ready", version: core.version(), keywords: core.keywords(), ms: performance.now() - loading });
     if (newest) next();
   }, (e) => self.postMessage({ kind: "ready", failed: String(e && e.message || e) }));
 })();
