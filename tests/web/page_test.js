@@ -135,8 +135,8 @@ async function main() {
     // Its quick fix, where the core offers one; otherwise mended by typing.
     const fix = item.getByRole("button", { name: /Quick fix/ });
     if (await fix.count() > 0) {
+      figures.quickFix = "applied: " + (await fix.first().textContent());
       await fix.first().click();
-      figures.quickFix = "applied: " + (await fix.first().textContent().catch(() => "(button gone with the fix)"));
     } else {
       await page.evaluate((i) => document.getElementById("text").setSelectionRange(i, i + 6), at);
       await page.keyboard.type("mirror");
