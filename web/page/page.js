@@ -62,6 +62,7 @@
     if (a.kind === "ready") {
       timings.ready = performance.now();
       $("status").textContent = a.failed ? "The reading core did not load: " + a.failed : `Reading core ${a.version} ready`;
+      if (a.failed) $("announce").textContent = $("status").textContent;
       state.keywords = a.keywords || null;
       document.body.dataset.keywords = state.keywords ? "yes" : "no";
       return;
@@ -77,7 +78,10 @@
         Results.showProblems(panes.problems, a.diagnostics, { onSelect: select, onFix: fix });
         editor.setMarks(a.diagnostics.filter((d) => d.begin.index >= 0)
           .map((d) => ({ from: d.begin.index, to: d.end.index, severity: d.severity })));
-        $("problem-count").textContent = "(" + Results.counts(a.diagnostics) + ")";
+        const count = Results.counts(a.diagnostics);
+        $("problem-count").textContent = "(" + count + ")";
+        // Announced when it changes, not at every keystroke.
+        if ($("announce").textContent !== count) $("announce").textContent = count;
         const ms = performance.now() - state.editedAt;
         timings.edits.push({ version: a.id, ms, coreMs: a.ms, bytes: editor.value.length });
         if (timings.firstDiagnostics === null) timings.firstDiagnostics = performance.now();
