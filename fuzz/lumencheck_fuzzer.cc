@@ -27,13 +27,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "reader/read_config.h"
-#include "reader/text_stream.h"
-#include "checker/codes.h"
-#include "checker/effective_run.h"
-#include "checker/reading.h"
-#include "checker/render.h"
-#include "checker/source_text.h"
+#include "checker/diagnostics/codes.h"
+#include "checker/diagnostics/source_text.h"
+#include "checker/effective/effective_run.h"
+#include "checker/forms/render.h"
+#include "checker/reading/reading.h"
 #include "fuzz/config_mutator.h"
 #include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
@@ -41,6 +39,8 @@
 #include "fuzz/scanner_start.h"
 #include "fuzz/valid_share.h"
 #include "model/sim_config.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
 
