@@ -89,7 +89,7 @@ void OutputFile::remove_partial_file() {
             shown.c_str());
     return;
   }
-  if (unlink(target.c_str()) != 0) {
+  if (unlink(target.c_str()) != 0) {  // GCOVR_EXCL_BR_LINE: fails only when the folder's permissions changed during the run
     fprintf(stderr, "Can't remove the partial output file \"%s\": %s; it was emptied\n", shown_name(target).c_str(),
             strerror(errno));
   } else if (target == name_) {
@@ -108,18 +108,18 @@ int OutputFile::finish() {
       // Flushed before the close, so that a failure finds the file still open.
       if (!failed() && (fflush(out_) != 0 || ferror(out_))) fail(errno);
       if (failed()) empty_partial_file();
-      if (fclose(out_) != 0) fail(errno);
-      out_ = nullptr;
-      // A failed close (a file system that reports at the close): the file
-      // is still there and may hold the output in part.
-      if (failed() && !regular_) {
+      // A failed close (a file system that reports write errors at the
+      // close): the file may hold the output in part, and is emptied by name.
+      if (fclose(out_) != 0 && !failed()) {  // GCOVR_EXCL_BR_LINE: see above; no test's file system reports so
+        fail(errno);
         struct stat st;
-        if (stat(name_, &st) == 0 && S_ISREG(st.st_mode) && truncate(name_, 0) == 0) {
+        if (stat(name_, &st) == 0 && S_ISREG(st.st_mode) && truncate(name_, 0) == 0) {  // GCOVR_EXCL_BR_LINE: see above
           regular_ = true;
           device_ = st.st_dev;
           inode_ = st.st_ino;
         }
       }
+      out_ = nullptr;
     }
   }
   if (!failed()) return 0;

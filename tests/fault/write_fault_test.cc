@@ -267,6 +267,39 @@ TEST_F(Replacement, SoundWriteReplacesTheContentAndKeepsPermissionsAndLink) {
   EXPECT_EQ(listing().size(), std::string("a.cfg link.cfg ").size());
 }
 
+// A name that names nothing yet: the file is made, as a new file is.
+TEST_F(Replacement, NewFileGetsTheUmasksPermissions) {
+  const std::string name = dir_ + "/new.cfg";
+  const mode_t mask = umask(022);
+  EXPECT_EQ(replace_with(name.c_str(), "seed 3\n"), 0);
+  umask(mask);
+  EXPECT_EQ(child::slurp(name), "seed 3\n");
+  struct stat st;
+  ASSERT_EQ(stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// The rename fails (a folder of that name): nothing is left of the new text.
+TEST_F(Replacement, FailedRenameLeavesNoTemporaryFile) {
+  ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(replace_with((dir_ + "/sub").c_str(), "x"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Can't write \"" + dir_ + "/sub\": Is a directory; it is left as it was\n");
+  EXPECT_EQ(listing().size(), std::string("a.cfg sub ").size());
+}
+
+// Given up before commit (an error of the caller's): the file as it was.
+TEST_F(Replacement, DroppedBeforeCommitLeavesTheFileAsItWas) {
+  {
+    ReplacementFile file(file_.c_str());
+    ASSERT_NE(file.stream(), nullptr);
+    fputs("half a", file.stream());
+  }
+  EXPECT_EQ(child::slurp(file_), kOld);
+  EXPECT_EQ(listing(), "a.cfg ");
+}
+
 TEST_F(Replacement, FolderThatCannotBeWrittenIsReported) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(replace_with((dir_ + "/no/such/folder.cfg").c_str(), "x"), 1);
