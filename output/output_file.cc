@@ -33,9 +33,7 @@ OutputFile::OutputFile(const char *name, FILE *standard_output)
     fail(to_stdout_ ? EBADF : errno);
     return;
   }
-  // Without a buffer of its own, the stream would ask the file's block size
-  // and whether it is a terminal at the first write.
-  if (!to_stdout_) setvbuf(out_, buffer_, _IOFBF, sizeof buffer_);
+  if (!to_stdout_) give_buffer();
   errno = 0;
 }
 
@@ -44,12 +42,6 @@ OutputFile::~OutputFile() {
   // in between leaves one open here.
   if (out_ != nullptr && !to_stdout_) fclose(out_);  // GCOVR_EXCL_BR_LINE: see above
 }
-
-void OutputFile::fail(int error) {
-  if (!failed()) error_ = error != 0 ? error : EIO;  // GCOVR_EXCL_BR_LINE: the failures passed here all set errno; EIO stands in should one not
-}
-
-void OutputFile::write_failed() { fail(errno); }
 
 void OutputFile::empty_partial_file() {
   struct stat st;
@@ -124,7 +116,7 @@ int OutputFile::finish() {
   }
   if (!failed()) return 0;
 
-  fprintf(stderr, "%s: %s\n", kWriteFailure, strerror(error_));
+  fprintf(stderr, "%s: %s\n", kWriteFailure, strerror(error()));
   if (to_stdout_) stdout_reported = true;
   if (regular_) {
     remove_partial_file();

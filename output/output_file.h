@@ -9,28 +9,18 @@
 
 #include <cstdio>
 
+#include "output/checked_stream.h"
+
 // The output name that means standard output.
 inline constexpr const char *STDOUT_NAME = "-";
 
-class OutputFile {
+class OutputFile : public CheckedStream {
  public:
   // Opens `name` for writing, creating or emptying the file; the name "-"
   // stands for `standard_output`, which is flushed at the end, not closed.
-  // A named file's stream is given its buffer here, before the first write,
-  // so that the C library asks nothing about the file: opening, writing
-  // and closing it are all the system calls a sound output costs.
+  // A named file's stream is given its buffer here, before the first write.
   explicit OutputFile(const char *name, FILE *standard_output = stdout);
-  OutputFile(const OutputFile &) = delete;
-  OutputFile &operator=(const OutputFile &) = delete;
   ~OutputFile();
-
-  // The stream to write to; nullptr when the file could not be opened.
-  FILE *stream() const { return out_; }
-
-  // Notes that a write to the stream failed; errno tells why. The first
-  // failure's reason is the one reported.
-  void write_failed();
-  bool failed() const { return error_ != 0; }
 
   // Flushes standard output or closes the file. After a failure of any
   // step, reports "Can't write output file: <reason>" on standard error.
@@ -42,19 +32,15 @@ class OutputFile {
   int finish();
 
  private:
-  void fail(int error);
   // After a failure: the partial content dropped from the open file.
   void empty_partial_file();
   void remove_partial_file();
 
   const char *name_;
-  FILE *out_ = nullptr;
   bool to_stdout_;
   bool regular_ = false;  // found at a failure: a regular file, emptied and removed
   dev_t device_ = 0;      // and which one, so that only that file is removed
   ino_t inode_ = 0;
-  int error_ = 0;
-  char buffer_[BUFSIZ];   // a named file's stream buffer
 };
 
 // Whether a failed write of standard output has been reported by finish,

@@ -56,19 +56,13 @@ ReplacementFile::ReplacementFile(const char *name) : name_(name), target_(replac
     discard();
     return;
   }
-  setvbuf(out_, buffer_, _IOFBF, sizeof buffer_);
+  give_buffer();
 }
 
 ReplacementFile::~ReplacementFile() {
   if (out_ != nullptr) fclose(out_);
   discard();
 }
-
-void ReplacementFile::fail(int error) {
-  if (!failed()) error_ = error != 0 ? error : EIO;  // GCOVR_EXCL_BR_LINE: the failures passed here all set errno
-}
-
-void ReplacementFile::write_failed() { fail(errno); }
 
 void ReplacementFile::discard() {
   if (!temporary_.empty()) unlink(temporary_.c_str());
@@ -89,6 +83,6 @@ int ReplacementFile::commit() {
     return 0;
   }
   discard();
-  fprintf(stderr, "Can't write \"%s\": %s; it is left as it was\n", shown_name(name_).c_str(), strerror(error_));
+  fprintf(stderr, "Can't write \"%s\": %s; it is left as it was\n", shown_name(name_).c_str(), strerror(error()));
   return 1;
 }

@@ -9,28 +9,19 @@
 #include <cstdio>
 #include <string>
 
-class ReplacementFile {
+#include "output/checked_stream.h"
+
+class ReplacementFile : public CheckedStream {
  public:
   // Creates the temporary file, ".<name>.XXXXXX" in the directory of the
   // file `name` (of the file it points to when `name` is a symbolic link,
   // which is kept), with the permissions of the file it replaces (those a
   // new file gets, when there is none yet). The file `name` is not touched.
+  // stream() is nullptr when the temporary file could not be made
+  // (commit() then reports why).
   explicit ReplacementFile(const char *name);
-  ReplacementFile(const ReplacementFile &) = delete;
-  ReplacementFile &operator=(const ReplacementFile &) = delete;
   // Removes the temporary file when commit() was not called.
   ~ReplacementFile();
-
-  // The stream to write the new content to; nullptr when the temporary file
-  // could not be made (commit() then reports why).
-  FILE *stream() const { return out_; }
-
-  // Notes that a write to the stream failed; errno tells why. The first
-  // failure's reason is the one reported.
-  void write_failed();
-  bool failed() const { return error_ != 0; }
-  // The first failure's errno value; 0 while there is none.
-  int error() const { return error_; }
 
   // Flushes the new content to the disk, closes the temporary file and
   // renames it over the file. After a failure of any step, removes the
@@ -40,13 +31,9 @@ class ReplacementFile {
   int commit();
 
  private:
-  void fail(int error);
   void discard();
 
   std::string name_;    // as given, for the messages
   std::string target_;  // the file replaced: name_, or where its link points
   std::string temporary_;
-  FILE *out_ = nullptr;
-  int error_ = 0;
-  char buffer_[BUFSIZ];
 };

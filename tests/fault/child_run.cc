@@ -26,6 +26,13 @@ std::string slurp(const std::string &path) {
   return s.str();
 }
 
+std::string folder_with_config(const char *prefix) {
+  std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) return {};
+  std::ofstream(name + "/a.cfg") << kTypicalConfig;
+  return name;
+}
+
 Outcome run(const std::string &dir, const std::vector<std::string> &args, const Start &how) {
   const std::string out = dir + "/.stdout", err = dir + "/.stderr";
   int gone[2];

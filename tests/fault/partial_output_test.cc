@@ -49,10 +49,8 @@ const Case kCases[] = {
 class PartialOutput : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lumenprep_partialXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::ofstream(dir_ / "a.cfg") << child::kTypicalConfig;
+    dir_ = child::folder_with_config("lumenprep_partial");
+    ASSERT_FALSE(dir_.empty());
     // An earlier output, which must not survive as if it were this run's.
     std::ofstream(dir_ / "out") << "an output of an earlier run\n";
     fs::create_symlink("out", dir_ / "link");

@@ -30,10 +30,8 @@ Outcome launch(const std::string &dir, const std::vector<std::string> &args, Sta
 class ProgramFault : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lumenprep_faultXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::ofstream(dir_ + "/a.cfg") << child::kTypicalConfig;
+    dir_ = child::folder_with_config("lumenprep_fault");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string dir_;

@@ -37,10 +37,8 @@ std::string refused(const std::string &name) {
 class Untrusted : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lumenprep_untrustedXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::ofstream(dir_ / "a.cfg") << child::kTypicalConfig;
+    dir_ = child::folder_with_config("lumenprep_untrusted");
+    ASSERT_FALSE(dir_.empty());
     fs::create_directory(dir_ / "d.cfg");
     fs::create_symlink("/dev/zero", dir_ / "zero.cfg");
     ASSERT_EQ(mkfifo((dir_ / "pipe.cfg").c_str(), 0644), 0);
