@@ -423,7 +423,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
   const std::string_view input(reinterpret_cast<const char *>(data) + 1, size - 1);
   std::vector<std::size_t> starts{0};
   for (std::size_t at = input.find(kSeparator); at != input.npos && starts.size() < kMaxFiles;
-       at = input.find(kSeparator, at + 1))
+       at = input.find(kSeparator, at + kSeparator.size()))  // as write_files splits: no overlaps
     starts.push_back(at + kSeparator.size());
   const std::size_t file = random() % starts.size();
   const std::size_t begin = starts[file];

@@ -12,7 +12,8 @@ targets=(fuzz_scan_bytes fuzz_scan_stream fuzz_convert fuzz_picture fuzz_lumench
 declare -A extra=([fuzz_picture]=-max_len=4096 [fuzz_lumencheck]=-max_len=4096)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# RATES_KEEP=DIR keeps the corpora the run grew there, for a profile.
+trap 'if [[ -n ${RATES_KEEP:-} ]]; then rm -rf "$RATES_KEEP"; mv "$work/corpus" "$RATES_KEEP"; fi; rm -rf "$work"' EXIT
 "$root/fuzz/make_corpus.sh" "$work/corpus" >/dev/null
 mkdir -p "$work/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
