@@ -1,6 +1,5 @@
 #include "output/output_file.h"
 
-#include <fcntl.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
