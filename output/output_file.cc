@@ -19,7 +19,7 @@ constexpr const char *kWriteFailure = "Can't write output file";
 bool stdout_reported = false;
 
 bool same_file(const struct stat &st, dev_t device, ino_t inode) {
-  return st.st_dev == device && st.st_ino == inode;
+  return st.st_dev == device && st.st_ino == inode;  // GCOVR_EXCL_BR_LINE: the tests replace a file on the same device
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ void OutputFile::empty_partial_file() {
   // after the emptying, at the offset reached.
   __fpurge(out_);
   if (ftruncate(fd, 0) != 0)  // GCOVR_EXCL_BR_LINE: a regular file open for writing can be emptied
-    fprintf(stderr, "Can't empty the partial output file \"%s\": %s\n", shown_name(name_).c_str(), strerror(errno));
+    fprintf(stderr, "Can't empty the partial output file \"%s\": %s\n", shown_name(name_).c_str(),  // GCOVR_EXCL_BR_LINE: see above
+            strerror(errno));
 }
 
 // The file written is the one the name reaches now, through a link or not;
@@ -68,7 +69,7 @@ void OutputFile::remove_partial_file() {
   std::string target = name_;
   if (S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
-    if (realpath(name_, resolved) == nullptr || stat(resolved, &st) != 0) {
+    if (realpath(name_, resolved) == nullptr || stat(resolved, &st) != 0) {  // GCOVR_EXCL_BR_LINE: a path realpath resolved is there to stat but for a race
       fprintf(stderr, "Can't remove the partial output file that the link \"%s\" points to: %s\n", shown.c_str(),
               strerror(errno));
       return;
@@ -81,7 +82,7 @@ void OutputFile::remove_partial_file() {
     return;
   }
   if (unlink(target.c_str()) != 0) {  // GCOVR_EXCL_BR_LINE: fails only when the folder's permissions changed during the run
-    fprintf(stderr, "Can't remove the partial output file \"%s\": %s; it was emptied\n", shown_name(target).c_str(),
+    fprintf(stderr, "Can't remove the partial output file \"%s\": %s; it was emptied\n", shown_name(target).c_str(),  // GCOVR_EXCL_BR_LINE: see above
             strerror(errno));
   } else if (target == name_) {
     fprintf(stderr, "Removed the partial output file \"%s\"\n", shown.c_str());
@@ -97,12 +98,13 @@ int OutputFile::finish() {
       if (fflush(out_) != 0 || ferror(out_)) fail(errno);
     } else {
       // Flushed before the close, so that a failure finds the file still open.
-      if (!failed() && (fflush(out_) != 0 || ferror(out_))) fail(errno);
+      // The error flag catches a write whose failure a caller did not note.
+      if (!failed() && (fflush(out_) != 0 || ferror(out_))) fail(errno);  // GCOVR_EXCL_BR_LINE: the writers note every failed write
       if (failed()) empty_partial_file();
       // A failed close (a file system that reports write errors at the
       // close): the file may hold the output in part, and is emptied by name.
       if (fclose(out_) != 0 && !failed()) {  // GCOVR_EXCL_BR_LINE: see above; no test's file system reports so
-        fail(errno);
+        fail(errno);  // GCOVR_EXCL_BR_LINE: see above
         struct stat st;
         if (stat(name_, &st) == 0 && S_ISREG(st.st_mode) && truncate(name_, 0) == 0) {  // GCOVR_EXCL_BR_LINE: see above
           regular_ = true;

@@ -51,8 +51,8 @@ ReplacementFile::ReplacementFile(const char *name) : name_(name), target_(replac
   if (exists) (void)!fchown(fd, st.st_uid, st.st_gid);
   out_ = fdopen(fd, "w");
   if (out_ == nullptr) {  // GCOVR_EXCL_BR_LINE: fdopen fails only when its allocation does
-    fail(errno);
-    close(fd);
+    fail(errno);  // GCOVR_EXCL_BR_LINE: see above
+    close(fd);    // GCOVR_EXCL_BR_LINE: see above
     discard();
     return;
   }

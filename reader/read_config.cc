@@ -36,7 +36,7 @@ void say_refusal() {
 }
 
 void report_over_limit(const char *name) {
-  if (refused_file == nullptr) atexit(say_refusal);
+  if (refused_file == nullptr) atexit(say_refusal);  // GCOVR_EXCL_BR_LINE: the first refusal ends the run, as the scanner fails to read on
   refused_file = name;
 }
 

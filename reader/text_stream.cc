@@ -39,7 +39,8 @@ bool last_over_limit = false;
 FileInput *open_inputs = nullptr;
 
 FileInput *new_input(int fd, const char *name, void (*refused)(const char *)) {
-  FileInput *raw = new FileInput{fd, name, refused, max_input()};
+  const unsigned long long room = max_input();
+  FileInput *raw = new FileInput{fd, name, refused, room};
   raw->after = open_inputs;
   if (open_inputs != nullptr) open_inputs->before = raw;
   open_inputs = raw;

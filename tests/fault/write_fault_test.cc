@@ -279,6 +279,15 @@ TEST_F(Replacement, NewFileGetsTheUmasksPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// A link that leads nowhere has no file to replace: the link becomes the file.
+TEST_F(Replacement, LinkThatLeadsNowhereIsReplacedItself) {
+  const std::string link = dir_ + "/dangling.cfg";
+  ASSERT_EQ(symlink("gone.cfg", link.c_str()), 0);
+  EXPECT_EQ(replace_with(link.c_str(), "seed 4\n"), 0);
+  EXPECT_FALSE(is_link(link));
+  EXPECT_EQ(child::slurp(link), "seed 4\n");
+}
+
 // The rename fails (a folder of that name): nothing is left of the new text.
 TEST_F(Replacement, FailedRenameLeavesNoTemporaryFile) {
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);

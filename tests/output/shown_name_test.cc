@@ -34,6 +34,10 @@ TEST(ShownName, EscapesControlCharactersAndNothingElse) {
       {"\xe2\x82", "\xe2\\x82"},     // a character cut short: its C1 byte alone
       {"\xe0\x80\x80", "\xe0\\x80\\x80"},  // an overlong form: its bytes one by one
       {"\xed\xa0\x80", "\xed\xa0\\x80"},  // a surrogate: 0xa0 is no C1 byte
+      {"\xf1\x80\x80\x80\xf4\x8f\xbf\xbf", "\xf1\x80\x80\x80\xf4\x8f\xbf\xbf"},  // U+40000, U+10FFFF
+      {"\xf4\x90\x80\x80", "\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {"\xf5\x80", "\xf5\\x80"},                  // no lead byte
+      {"\xe2\x82x", "\xe2\\x82x"},                // a third byte that does not go on
   };
   for (const Case &c : cases) EXPECT_EQ(shown_name(c.name), c.shown) << c.shown;
 }

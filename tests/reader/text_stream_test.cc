@@ -257,6 +257,7 @@ TEST(MaxInput, ParsesBytesAndBinaryUnits) {
       {"0", false, 0},         {"", false, 0},               {"-1", false, 0},
       {" 1", false, 0},        {"+1", false, 0},             {"1k", false, 0},
       {"1KB", false, 0},       {"1T", false, 0},             {"1.5G", false, 0},
+      {"G", false, 0},
       {"18446744073709551616", false, 0}, {"17179869184G", false, 0},
   };
   for (const SizeCase &c : cases) {
