@@ -81,6 +81,30 @@ bool equal_words(std::string_view a, std::string_view b) {
          });
 }
 
+// Misspellings no edit distance finds: a one-letter keyword typed twice
+// (`nn` for `n`), and the start of a long one (`exact_exit` for
+// `exact_exit_time`) when it starts no other.  `wanted` has a bit per
+// keyword token among those asked.
+constexpr std::size_t kShortestPrefix = 4;
+
+const char *beyond_distance(std::string_view lower, std::uint64_t wanted) {
+  const auto asked = [wanted](const Spelling &s) { return ((wanted >> (s.token - NPHOTONS)) & 1) != 0; };
+  if (lower.size() >= 2 && lower.find_first_not_of(lower[0]) == std::string_view::npos) {
+    for (const Spelling &s : kSpellings)
+      if (asked(s) && s.word[0] == lower[0] && s.word[1] == '\0') return s.word;
+  }
+  if (lower.size() < kShortestPrefix) return "";
+  const char *found = "";
+  int token = 0;
+  for (const Spelling &s : kSpellings) {
+    if (!asked(s) || std::string_view(s.word).substr(0, lower.size()) != lower || s.word[lower.size()] == '\0') continue;
+    if (token != 0 && token != s.token) return "";  // the start of two keywords
+    if (token == 0) found = s.word;
+    token = s.token;
+  }
+  return found;
+}
+
 }  // namespace
 
 const std::vector<Spelling> &spellings() { return kSpellings; }
@@ -142,6 +166,7 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
     best = d;
     nearest = s.word;
   }
+  if (*nearest == '\0') nearest = beyond_distance(lower, wanted);
   Answer &kept = recent[next];
   next = (next + 1) % std::size(recent);
   kept.word.assign(lower);

@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "checker/messages/spellings.h"
 #include "checker/messages/units.h"
 #include "checker/text/quoted.h"
+#include "lang/grammar.h"
 #include "lang/lexmod.h"
 
 namespace {
@@ -200,19 +202,127 @@ std::string expected_in_words(const std::vector<int> &expected) {
   return kept.words;
 }
 
+namespace {
+
+bool is_block_keyword(int token) { return token == TISSUE || token == SOURCE || token == DETECTOR; }
+
+const char *block_word(int symbol_or_token) {
+  switch (symbol_or_token) {
+    case TISSUE:
+    case grammar::tissue_block: return "tissue";
+    case SOURCE:
+    case grammar::source_block: return "source";
+    default: return "detector";
+  }
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Another language's way of reading a file into this one.
+bool is_include(std::string_view word) {
+  for (std::string_view w : {"include", "#include", "@include", "import", "\\input", "input"})
+    if (equal_folded(word, w)) return true;
+  return false;
+}
+
+// The marker of another language's comment that a word begins with.
+std::string_view comment_marker(std::string_view word) {
+  if (starts_with(word, "//")) return "//";
+  if (starts_with(word, "#")) return "#";
+  return {};
+}
+
+// Where a vector's values stand.
+bool in_vector(const SyntaxError &e) {
+  return (e.context.keyword == POS || e.context.keyword == DIR) && e.context.tokens >= 2;
+}
+
+// Tokens that cannot be a statement's value: the statement before them is short.
+bool ends_a_statement(int token) {
+  return token == 0 || token == '}' || (token >= NPHOTONS && token <= MIRROR);
+}
+
+bool wants_value(const std::vector<int> &expected) {
+  return wants_number(expected) || has(expected, STRING) || has(expected, '[') || has(expected, MIRROR);
+}
+
+// The last number of the text before the error: the value a unit word follows.
+std::string_view last_number(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == ',')) --end;
+  std::size_t begin = end;
+  while (begin > 0 && std::strchr("0123456789+-.eE", line[begin - 1]) != nullptr) --begin;
+  const std::string_view n = line.substr(begin, end - begin);
+  return !n.empty() && std::any_of(n.begin(), n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })
+             ? n
+             : std::string_view{};
+}
+
+bool unit_word(const SyntaxError &e) {
+  if (e.found_token != STRING || !is_unit_name(e.found_text)) return false;
+  if (e.ended_right_before != 0) return grammar::rule(e.ended_right_before).rhs[1] == grammar::number;
+  return in_vector(e) && has(e.expected, ']');
+}
+
+// The keyword a unit word is said of: the statement that ended before it,
+// or the vector's.
+int unit_keyword(const SyntaxError &e) {
+  return e.ended_right_before != 0 ? grammar::keyword_of(e.ended_right_before) : e.context.keyword;
+}
+
+}  // namespace
+
 Code syntax_error_code(const SyntaxError &e) {
   if (e.found_token == FLOAT && has(e.expected, INTEGER) && !has(e.expected, FLOAT)) return Code::float_for_integer;
   NumberWithUnit n;
   if (e.found_token == STRING && wants_number(e.expected) && split_unit(e.found_text, n))
     return Code::unit_after_number;
+  if (unit_word(e)) return Code::unit_after_number;
+  if (e.found_token == STRING && !e.quoted_body && wants_keyword(e.expected)) {
+    if (is_include(e.found_text)) return Code::no_include;
+    if (!comment_marker(e.found_text).empty()) return Code::foreign_comment;
+  }
+  if (has(e.expected, '[') && ((e.stray_bracket && (e.found_token == INTEGER || e.found_token == FLOAT)) || e.found_token == '{'))
+    return Code::vector_brackets;
+  if ((e.found_token == INTEGER || e.found_token == FLOAT) && has(e.expected, '{') && is_block_keyword(e.context.keyword))
+    return Code::block_number;
+  if (e.ended_block != 0 && (e.found_token == '}' || e.context.keyword != 0)) return Code::nested_block;
+  if (e.context.keyword != 0 && ends_a_statement(e.found_token) && wants_value(e.expected)) return Code::missing_value;
   if (e.found_token == STRING && wants_keyword(e.expected)) return Code::unknown_word;
   return Code::syntax_error;
+}
+
+int meant_keyword(const SyntaxError &e) {
+  if (e.found_token != STRING || e.quoted_body || syntax_error_code(e) != Code::unknown_word) return 0;
+  const std::string near = nearest_spelling(e.meant_text.empty() ? e.found_text : e.meant_text, e.expected);
+  return near.empty() ? 0 : keyword_token(near);
+}
+
+RepairAction repair_of(const SyntaxError &e) {
+  switch (syntax_error_code(e)) {
+    case Code::unknown_word:
+      if (const int meant = meant_keyword(e)) return {Repair::replace, meant};
+      if (e.quoted_body) return {Repair::none, 0};
+      // A word of no known kind where a statement begins: a block of its
+      // own kind goes with it.
+      return {e.context.keyword == 0 ? Repair::skip_block : Repair::none, 0};
+    case Code::foreign_comment:
+    case Code::no_include: return {Repair::skip_line, 0};
+    case Code::vector_brackets: return {e.found_token == '{' ? Repair::replace : Repair::insert, '['};
+    default: return {Repair::none, 0};
+  }
 }
 
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
   const Code code = syntax_error_code(e);
-  SyntaxReport r{code, {}, {}};
+  SyntaxReport r{code, {}, {}, {}};
 
   if (code == Code::float_for_integer || code == Code::unit_after_number) {
     // Said of the statement's keyword; the words of what was expected are not needed.
@@ -227,11 +337,77 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
       return r;
     }
     NumberWithUnit n;
-    split_unit(e.found_text, n);
-    r.message = "units are not part of the language: " + found + " is the number `" + n.number +
-                "` followed by `" + n.unit + "`";
-    r.hint = unit_hint(keyword, n);
+    if (split_unit(e.found_text, n)) {
+      r.message = "units are not part of the language: " + found + " is the number `" + n.number +
+                  "` followed by `" + n.unit + "`";
+      r.hint = unit_hint(keyword, n);
+      return r;
+    }
+    // The unit as a word of its own, after the number.
+    n.number = std::string(last_number(e.line_before));
+    n.unit = e.found_text;
+    r.message = "units are not part of the language: " + found + " after the number" +
+                (n.number.empty() ? std::string() : " `" + n.number + "`") + " is read as a word of its own";
+    r.hint = n.number.empty() ? "write the number alone, in the language's unit" : unit_hint(unit_keyword(e), n);
     return r;
+  }
+  switch (code) {
+    case Code::foreign_comment: {
+      const std::string marker(comment_marker(e.found_text));
+      r.message = quoted(marker) + " does not begin a comment in this language: a comment begins with `;` and " +
+                  "runs to the end of its line";
+      r.hint = "write `;` in place of " + quoted(marker);
+      return r;
+    }
+    case Code::no_include:
+      r.message = "the language has no " + quoted(e.found_text) +
+                  ": a file cannot read another; each file is read alone, from the defaults";
+      r.hint = "copy the other file's statements into this one";
+      return r;
+    case Code::vector_brackets:
+      r.message = std::string("a vector is three numbers in `[ ]`: ") +
+                  (e.found_token == '{' ? "`{`" : "`(`") + " does not begin one";
+      r.hint = "write the vector in square brackets: `[x y z]`";
+      if (e.bracketed.size() >= 2) {
+        std::string meant(e.bracketed);
+        meant.front() = '[';
+        meant.back() = ']';
+        r.hint = "write it in square brackets: " + quoted(meant);
+      }
+      return r;
+    case Code::block_number: {
+      const bool tissue = e.context.keyword == TISSUE;
+      r.message = quoted(block_word(e.context.keyword)) + " takes no number: " +
+                  (tissue ? "tissue types" : e.context.keyword == SOURCE ? "sources" : "detectors") +
+                  " are numbered by the order of their blocks, from " + (tissue ? "1" : "0") + "; this block is " +
+                  (tissue ? "type " : "number ") + std::to_string(e.block_number);
+      r.hint = std::string("write `") + block_word(e.context.keyword) + " {`";
+      return r;
+    }
+    case Code::nested_block: {
+      const char *outer = block_word(e.ended_block);
+      r.related.push_back({e.ended_block_opening.begin, e.ended_block_opening.end,
+                           std::string("the ") + outer + " block, opened here", {}, 0, 0, 0});
+      if (e.found_token == '}') {
+        r.message = std::string("this `}` closes no block: the ") + outer +
+                    " block it is meant for was ended by a statement inside it, and it registers nothing";
+        r.hint = std::string("statements stand outside blocks: move them after the ") + outer + " block's `}`";
+      } else {
+        r.message = std::string("blocks do not nest: ") + quoted(block_word(e.context.keyword)) + " inside the " +
+                    outer + " block ends it unclosed, so that block registers nothing";
+        r.hint = std::string("close the ") + outer + " block with `}` before " +
+                 quoted(block_word(e.context.keyword));
+      }
+      return r;
+    }
+    case Code::missing_value: {
+      const std::string statement = e.statement_text.empty() ? std::string("the statement") : quoted(e.statement_text);
+      r.related.push_back({e.context.statement.begin, e.context.statement.end, "the statement that is short",
+                           {}, 0, 0, 0});
+      r.message = statement + " is short: expected " + expected_in_words(e.expected) + " after it, found " + found;
+      return r;
+    }
+    default: break;
   }
   // What was expected, and after which keyword.
   std::string expected = expected_in_words(e.expected);
@@ -248,9 +424,17 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
     else if (has(kFlagNames, e.found_token))
       r.hint = quoted(word) + " is a flag: write `set_flag " + word + " 1` (or 0)";
   }
+  if (e.quoted_body) {
+    // The quote, not the word, is the mistake.
+    r.message = found + " is read as one quoted string: a quote opened " +
+                (e.quote_opened.empty() ? std::string("earlier") : e.quote_opened) +
+                " is still open, and the string runs up to the next `\"`; expected " + expected;
+    r.hint = "close the quote where it opens";
+    return r;
+  }
   r.message.reserve(found.size() + expected.size() + 32);
   if (code == Code::unknown_word) {
-    const std::string near = nearest_spelling(e.found_text, e.expected);
+    const std::string near = nearest_spelling(e.meant_text.empty() ? e.found_text : e.meant_text, e.expected);
     r.message.append(found).append(" is no keyword here; expected ").append(expected);
     if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
   } else {

@@ -71,6 +71,8 @@ bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
+bool is_unit_name(const std::string &word) { return written_unit(word) != nullptr; }
+
 bool split_unit(const std::string &word, NumberWithUnit &out) {
   std::size_t i = 0;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;

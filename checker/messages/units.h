@@ -15,6 +15,9 @@ struct NumberWithUnit {
 // number or nothing that looks like a unit follows.
 bool split_unit(const std::string &word, NumberWithUnit &out);
 
+// Whether the word is a unit people write after numbers ("cm", "MHz", "ns").
+bool is_unit_name(const std::string &word);
+
 // The unit of the number after keyword token `keyword` ("MHz", "mm", ...),
 // or nullptr for counts, flags and dimensionless values.
 const char *keyword_unit(int keyword);

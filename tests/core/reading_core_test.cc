@@ -158,6 +158,17 @@ TEST(ReadingCore, DiagnosticsAsValues) {
   EXPECT_FALSE(r.converts);
   EXPECT_TRUE(r.text.empty());
 
+  // A second place, at the offsets given: the `}` of the tissue block whose
+  // `mua` validation refuses.
+  const std::string tissue = "tissue { mus 1 mua -2 g 0 n 1 }\r\n";
+  const lumen::CheckResult t = lumen::check(tissue, "t.cfg");
+  const auto nonphysical = std::find_if(t.diagnostics.begin(), t.diagnostics.end(),
+                                        [](const lumen::Diagnostic &x) { return x.code == "tissue-nonphysical"; });
+  ASSERT_NE(nonphysical, t.diagnostics.end());
+  EXPECT_EQ(tissue.substr(static_cast<std::size_t>(nonphysical->begin.offset), 3), "mua");
+  ASSERT_EQ(nonphysical->related.size(), 1u);
+  EXPECT_EQ(tissue[static_cast<std::size_t>(nonphysical->related[0].begin.offset)], '}');
+
   lumen::CheckOptions quiet;
   quiet.ignored = {"stray-character"};
   EXPECT_TRUE(lumen::check("nphotons 10 @\n", "b.cfg", quiet).diagnostics.size() <
