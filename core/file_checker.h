@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "checker/collector.h"
-#include "checker/effective_run.h"
-#include "checker/render.h"
+#include "checker/diagnostics/collector.h"
+#include "checker/effective/effective_run.h"
+#include "checker/forms/render.h"
 #include "lang/exit_status.h"
 #include "model/sim_config.h"
 
