@@ -35,7 +35,7 @@ GrammarWalk::GrammarWalk() {
   reduce_at_once(stack_);
 }
 
-int GrammarWalk::shifting_state(int terminal, std::vector<int> *after) const {
+int GrammarWalk::shifting_state(int terminal, std::vector<int> *after, bool within_block) const {
   std::vector<int> tried = stack_;
   for (;;) {
     const int state = tried.back();
@@ -50,6 +50,7 @@ int GrammarWalk::shifting_state(int terminal, std::vector<int> *after) const {
       }
       return state;
     }
+    if (within_block && takes_closing_brace(state)) return -1;
     const Reduction r = kReduction[-cell];
     if (tried.size() <= static_cast<std::size_t>(r.length)) return -1;
     tried.resize(tried.size() - static_cast<std::size_t>(r.length));
@@ -80,11 +81,11 @@ bool GrammarWalk::feed(int token) {
   return false;
 }
 
-std::vector<int> GrammarWalk::expected() const {
+std::vector<int> GrammarWalk::expected(bool within_block) const {
   std::vector<int> tokens;
   for (int t = 0; t < kTerminalCount; ++t) {
     if (t == kErrorTerminal) continue;
-    if (shifting_state(t, nullptr) >= 0) tokens.push_back(grammar::kTerminals[t].code);
+    if (shifting_state(t, nullptr, within_block) >= 0) tokens.push_back(grammar::kTerminals[t].code);
   }
   return tokens;
 }

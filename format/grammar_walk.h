@@ -27,13 +27,16 @@ class GrammarWalk {
   // level and takes the token there if it can (else it is passed over).
   bool feed(int token);
   // The tokens the grammar takes next, in the order of the grammar's
-  // terminals (0: the end of the file).
-  std::vector<int> expected() const;
+  // terminals (0: the end of the file).  With `within_block`, inside a
+  // block only what goes on with it: the grammar also takes a statement
+  // there, ending the block without its `}` (which registers nothing).
+  std::vector<int> expected(bool within_block = false) const;
 
  private:
   // The state in which `terminal` would be shifted, after the reductions
-  // it sets off; -1 when it is an error here.
-  int shifting_state(int terminal, std::vector<int> *after) const;
+  // it sets off; -1 when it is an error here, or when `within_block` and
+  // it would end an open block.
+  int shifting_state(int terminal, std::vector<int> *after, bool within_block = false) const;
   std::vector<int> stack_;
 };
 

@@ -13,13 +13,13 @@ struct Fix {
   std::string text;
 };
 
-std::string quoted(std::string_view s) { return "`" + std::string(s) + "`"; }
+std::string in_backticks(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 std::string title_of(std::string_view text, const Fix &f) {
   const std::string_view old = text.substr(f.begin, f.end - f.begin);
-  if (f.begin == f.end) return "Add " + quoted(f.text);
-  if (f.text.empty()) return "Remove " + quoted(old);
-  return "Write " + quoted(f.text) + " for " + quoted(old);
+  if (f.begin == f.end) return "Add " + in_backticks(f.text);
+  if (f.text.empty()) return "Remove " + in_backticks(old);
+  return "Write " + in_backticks(f.text) + " for " + in_backticks(old);
 }
 
 json text_edit(Context &c, const Fix &f) { return {{"range", c.range(f.begin, f.end)}, {"newText", f.text}}; }
