@@ -79,7 +79,9 @@ void read_gap(std::string_view text, std::size_t from, std::size_t to, Lexed &ou
       i = end - 1;
       continue;
     }
-    out.strays.push_back({i, i + 1});
+    // A run of them is one: the bytes of a character not ASCII stay together.
+    if (!out.strays.empty() && out.strays.back().end == i) ++out.strays.back().end;
+    else out.strays.push_back({i, i + 1});
   }
 }
 

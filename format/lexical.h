@@ -26,7 +26,7 @@ struct Token {
 struct Lexed {
   std::vector<Token> tokens;
   std::vector<Span> comments;  // from `;` to the end of its line, the line end not included
-  std::vector<Span> strays;    // bytes the scanner drops ("Unrecognized token")
+  std::vector<Span> strays;    // runs of bytes the scanner drops ("Unrecognized token")
   // A quote that the scanner left open (a quote before a word with no
   // closing quote on its line): from there on a token reads as quoted text
   // would.  npos when every quote closed on its line.

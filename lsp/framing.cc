@@ -98,7 +98,6 @@ void FrameReader::feed(std::string_view bytes) {
     skip_left_ -= n;
     bytes.remove_prefix(n);
     if (skip_left_ > 0) return;
-    ready_.push_back({Frame::too_large, {}});
     state_ = State::header;
   }
   buffer_.append(bytes);
@@ -122,6 +121,8 @@ void FrameReader::parse_headers() {
       continue;
     }
     if (length > kMaxBodySize) {
+      // Said at once: the client may wait for the answer before it sends the rest.
+      ready_.push_back({Frame::too_large, {}});
       state_ = State::skipping;
       skip_left_ = length;
       std::string rest;

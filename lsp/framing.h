@@ -25,7 +25,7 @@ struct Frame {
   enum Kind {
     message,    // body: one JSON value (not yet parsed)
     bad_header, // a header without a usable Content-Length; body: what it said
-    too_large,  // a body above kMaxBodySize, passed over; body: empty
+    too_large,  // a body above kMaxBodySize, passed over as it arrives; body: empty
   } kind;
   std::string body;
 };

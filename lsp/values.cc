@@ -45,7 +45,10 @@ std::string value_text(const json &v) {
     return s + "]";
   }
   if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  return v.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  // A whole number of the record's reals as the file would write it.
+  if (v.is_number_float() && text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text;
 }
 
 std::string registration_text(const Statement &s, std::size_t closing) {
