@@ -22,14 +22,13 @@ bool inside(const std::vector<layout::Span> &spans, std::size_t at) {
   return std::any_of(spans.begin(), spans.end(), [at](const layout::Span &s) { return at > s.begin && at <= s.end; });
 }
 
-int item_kind(WordKind k) {
-  switch (k) {
-    case WordKind::tissue_property:
-    case WordKind::probe_property:
+int item_kind(int token) {
+  switch (role_of(token)) {
+    case WordRole::property:
       return kProperty;
-    case WordKind::flag:
+    case WordRole::flag:
       return kEnumMember;
-    default:
+    case WordRole::keyword:
       break;
   }
   return kKeyword;
@@ -92,7 +91,7 @@ json completion(Context &c, const json &params) {
     const WordFacts f = facts_of(token);
     if (f.spelling.empty()) continue;
     const WordKind kind = kind_of(token);
-    items.push_back({{"label", f.spelling}, {"kind", item_kind(kind)}, {"documentation", documentation(c, token)}});
+    items.push_back({{"label", f.spelling}, {"kind", item_kind(token)}, {"documentation", documentation(c, token)}});
     if (kind == WordKind::block && c.client.snippets)
       items.push_back({{"label", f.spelling + " { ... }"},
                        {"kind", kSnippet},

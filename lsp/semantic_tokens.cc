@@ -24,16 +24,8 @@ int type_of(int code) {
   if (code == INTEGER || code == FLOAT) return kNumber;
   if (code == STRING) return kString;
   if (code < NPHOTONS) return kOperator;
-  switch (kind_of(code)) {
-    case WordKind::tissue_property:
-    case WordKind::probe_property:
-      return kProperty;
-    case WordKind::flag:
-      return kEnumMember;
-    default:
-      break;
-  }
-  return kKeyword;
+  const WordRole role = role_of(code);
+  return role == WordRole::property ? kProperty : role == WordRole::flag ? kEnumMember : kKeyword;
 }
 
 struct Mark {

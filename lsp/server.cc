@@ -11,39 +11,35 @@ namespace {
 
 bool has_member(const json &object, const char *name) { return object.is_object() && object.contains(name); }
 
-// A path of members that are all objects, ending at a boolean: its value,
-// false when any step is missing.
-bool flag_at(const json &object, std::initializer_list<const char *> path) {
+// The value at the end of a path of members, or null when a step is missing.
+const json &at_path(const json &object, std::initializer_list<const char *> path) {
+  static const json kNone;
   const json *at = &object;
   for (const char *name : path) {
-    if (!at->is_object()) return false;
+    if (!at->is_object()) return kNone;
     const auto it = at->find(name);
-    if (it == at->end()) return false;
+    if (it == at->end()) return kNone;
     at = &*it;
   }
-  return at->is_boolean() && at->get<bool>();
+  return *at;
 }
 
+bool flag_at(const json &object, std::initializer_list<const char *> path) {
+  const json &v = at_path(object, path);
+  return v.is_boolean() && v.get<bool>();
+}
+
+// Whether the array at the path holds the string `value`.
 bool offers(const json &capabilities, std::initializer_list<const char *> path, const char *value) {
-  const json *at = &capabilities;
-  for (const char *name : path) {
-    if (!at->is_object()) return false;
-    const auto it = at->find(name);
-    if (it == at->end()) return false;
-    at = &*it;
-  }
-  if (!at->is_array()) return false;
-  return std::any_of(at->begin(), at->end(), [value](const json &v) { return v.is_string() && v.get<std::string>() == value; });
+  const json &at = at_path(capabilities, path);
+  return at.is_array() &&
+         std::any_of(at.begin(), at.end(), [value](const json &v) { return v.is_string() && v.get<std::string>() == value; });
 }
 
 // The protocol's encoding the client offers first among those served;
 // UTF-16 when it offers none (the protocol's default).
 Encoding chosen_encoding(const json &capabilities) {
-  const json *offered = &capabilities;
-  for (const char *name : {"general", "positionEncodings"}) {
-    if (!offered->is_object() || !offered->contains(name)) return Encoding::utf16;
-    offered = &(*offered)[name];
-  }
+  const json *offered = &at_path(capabilities, {"general", "positionEncodings"});
   if (!offered->is_array()) return Encoding::utf16;
   // UTF-8 is what the core counts in: no conversion at all.
   for (const json &e : *offered)

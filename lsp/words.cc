@@ -37,6 +37,19 @@ WordKind kind_of(int token) {
   return WordKind::other;
 }
 
+WordRole role_of(int token) {
+  switch (kind_of(token)) {
+    case WordKind::tissue_property:
+    case WordKind::probe_property:
+      return WordRole::property;
+    case WordKind::flag:
+      return WordRole::flag;
+    default:
+      break;
+  }
+  return WordRole::keyword;
+}
+
 WordFacts facts_of(int token) {
   WordFacts f;
   if (const char *name = keyword_name(token)) f.spelling = name;

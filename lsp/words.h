@@ -13,6 +13,11 @@ enum class WordKind { statement, block, tissue_property, probe_property, flag, o
 // Where the keyword `token` stands in the grammar.
 WordKind kind_of(int token);
 
+// How an editor tells the keywords apart: those that begin statements and
+// blocks, a block's properties, the flags.
+enum class WordRole { keyword, property, flag };
+WordRole role_of(int token);
+
 struct WordFacts {
   std::string spelling;       // as messages name it
   std::string unit;           // in the language's units; empty for none
