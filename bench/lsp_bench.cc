@@ -42,7 +42,10 @@ std::string document(std::size_t lines_wanted) {
     add("source {\n  pos [" + std::to_string(i % 100) + " 50 0]\n  dir [0 0 1]\n  rad 0.5\n  na 0.3\n}\n", 6);
   for (int i = 0; i < 255 && lines < lines_wanted; ++i)
     add("detector {\n  pos [" + std::to_string(i % 100) + " 60 0]\n  rad 1\n  na 0.5\n}\n", 5);
-  for (int i = 0; lines < lines_wanted; ++i) add("seed " + std::to_string(i) + "  ; a seed of a sweep\n", 1);
+  for (int i = 0; lines < lines_wanted; ++i) {
+    text += "seed " + std::to_string(i) + "  ; a seed of a sweep\n";
+    ++lines;
+  }
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include "format/grammar_walk.h"
 #include "lang/lexmod.h"
 #include "lsp/features.h"
+#include "lsp/values.h"
 #include "lsp/words.h"
 
 namespace lsp {
@@ -34,8 +35,13 @@ int item_kind(int token) {
   return kKeyword;
 }
 
+// The hover text, and the value the file ends up with for a statement.
 json documentation(Context &c, int token) {
-  const std::string text = describe(token, c.client.markdown_completion);
+  std::string text = describe(token, c.client.markdown_completion);
+  if (kind_of(token) == WordKind::statement) {
+    const std::string value = record_value(c, token);
+    if (!value.empty()) text += "\n\n" + value;
+  }
   if (c.client.markdown_completion) return {{"kind", "markdown"}, {"value", text}};
   return {{"kind", "plaintext"}, {"value", text}};
 }

@@ -26,6 +26,8 @@ json hover(Context &c, const json &params) {
     text = describe(s.keyword, c.client.markdown_hover);
     text += (text.empty() ? "" : "\n\n") + std::string("This block ") +
             registration_text(s, closing ? t : std::string::npos) + ".";
+    const std::string values = block_values(c, s);
+    if (!values.empty()) text += "\n\n" + values;
     if (closing) first = last = t;
     else last = first;
   } else {

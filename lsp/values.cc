@@ -1,5 +1,7 @@
 #include "lsp/values.h"
 
+#include <algorithm>
+
 #include "lang/lexmod.h"
 #include "lsp/words.h"
 
@@ -13,27 +15,76 @@ const char *entries_key(int keyword) { return keyword == TISSUE ? "tissues" : ke
 
 std::string code(const std::string &s) { return "`" + s + "`"; }
 
-// Where the value in force came from.
-std::string origin_text(Context &c, const json &record, const json &v, int statement_line, const std::string &keyword) {
+// The keyword whose statement writes the record's field, or 0.
+int keyword_writing(const std::string &field) {
+  for (int token = NPHOTONS; token <= MIRROR; ++token) {
+    const std::vector<std::string> fields = facts_of(token).fields;
+    if (std::find(fields.begin(), fields.end(), field) != fields.end()) return token;
+  }
+  return 0;
+}
+
+// The unit of a field's value as the record holds it.
+std::string unit_of(const std::string &field) {
+  // The record holds the frequency in Hz; the file gives MHz.
+  if (field == "freq") return "Hz";
+  const int token = keyword_writing(field);
+  return token != 0 ? facts_of(token).unit : std::string();
+}
+
+// Where the value in force came from; `here`: the line of the statement
+// asked about (0: none).
+std::string origin_text(const json &record, const json &v, int here) {
   const std::string from = v.value("from", "");
   if (from == "default") return "the default";
   if (from == "file") {
     const int line = v.value("line", 0);
-    if (line == statement_line) return "set here";
-    return "set on line " + std::to_string(line) + ": the last " + code(keyword) + " counts";
+    if (line == here) return "set here";
+    return "set on line " + std::to_string(line) + (here > 0 ? ", which counts: the last statement does" : "");
   }
   const std::string rule = v.value("rule", "");
   // "voxel size dx": the size given for another axis.
   constexpr std::string_view kSize = "voxel size ";
   if (rule.rfind(kSize, 0) == 0) {
     const std::string axis = rule.substr(kSize.size());
-    const char *field = axis == "dx" ? "xstep" : axis == "dy" ? "ystep" : "zstep";
-    const json &given = record.value(field, json::object());
-    if (given.value("from", "") == "file")
-      return "taken from " + code(axis) + " on line " + std::to_string(given.value("line", 0));
+    for (int token = NPHOTONS; token <= MIRROR; ++token) {
+      const WordFacts f = facts_of(token);
+      if (f.spelling != axis || f.fields.empty()) continue;
+      const json &given = record.value(f.fields.front(), json::object());
+      if (given.value("from", "") == "file")
+        return "taken from " + code(axis) + " on line " + std::to_string(given.value("line", 0));
+    }
   }
-  (void)c;
   return "derived (" + rule + ")";
+}
+
+// "`ystep` = 1 mm, taken from `dx` on line 2".
+std::string field_line(const json &record, const std::string &field, const json &v, int here) {
+  const std::string unit = unit_of(field);
+  return code(field) + " = " + value_text(v.value("value", json())) + (unit.empty() ? "" : " " + unit) + ", " +
+         origin_text(record, v, here);
+}
+
+void append(std::string &text, const std::string &line) {
+  if (!text.empty()) text += "\n\n";
+  text += line;
+}
+
+const json &record_of(Context &c) {
+  static const json kNone;
+  const json &doc = c.readings.effective();
+  return doc.is_object() && doc.contains("record") ? doc["record"] : kNone;
+}
+
+// The entry the block registered last, or null.
+const json *entry_of(const json &record, const Statement &s) {
+  int index = -1;
+  for (const Statement::Registration &r : s.registrations)
+    if (r.index >= 0) index = r.index;
+  if (index < 0 || !record.is_object()) return nullptr;
+  const json &entries = record.value(entries_key(s.keyword), json::array());
+  const std::size_t k = static_cast<std::size_t>(index - (s.keyword == TISSUE ? 1 : 0));
+  return entries.is_array() && k < entries.size() ? &entries[k] : nullptr;
 }
 
 }  // namespace
@@ -67,48 +118,44 @@ std::string registration_text(const Statement &s, std::size_t closing) {
 
 std::string effective_value(Context &c, const std::vector<Statement> &all, const Found &at) {
   if (at.statement < 0) return {};
-  const json &doc = c.readings.effective();
-  if (!doc.is_object() || !doc.contains("record")) return {};
-  const json &record = doc["record"];
+  const json &record = record_of(c);
+  if (!record.is_object()) return {};
   const Statement &s = all[static_cast<std::size_t>(at.statement)];
   const auto &tokens = c.readings.lexed().tokens;
   const std::size_t first = at.property >= 0 ? s.properties[static_cast<std::size_t>(at.property)].first : s.tokens.first;
-  const int keyword = tokens[first].code;
-  const WordFacts facts = facts_of(keyword);
+  const WordFacts facts = facts_of(tokens[first].code);
   const int line = line_of(c, tokens[first].span.begin);
-  const json *holder = &record;
-  if (at.property >= 0) {
-    // The entry the block registered last.
-    int index = -1;
-    for (const Statement::Registration &r : s.registrations)
-      if (r.index >= 0) index = r.index;
-    if (index < 0) return {};
-    const json &entries = record.value(entries_key(s.keyword), json::array());
-    const std::size_t k = static_cast<std::size_t>(index - (s.keyword == TISSUE ? 1 : 0));
-    if (!entries.is_array() || k >= entries.size()) return {};
-    holder = &entries[k];
-  }
+  const json *holder = at.property >= 0 ? entry_of(record, s) : &record;
+  if (holder == nullptr) return {};
   std::string text;
-  for (const std::string &field : facts.fields) {
-    if (!holder->contains(field)) continue;
-    const json &v = (*holder)[field];
-    std::string unit = facts.unit;
-    // The record holds the frequency in Hz; the file gives MHz.
-    if (field == "freq") unit = "Hz";
-    if (!text.empty()) text += "\n\n";
-    text += code(field) + " = " + value_text(v.value("value", json())) + (unit.empty() ? "" : " " + unit) + ", " +
-            origin_text(c, record, v, line, facts.spelling);
-  }
+  for (const std::string &field : facts.fields)
+    if (holder->contains(field)) append(text, field_line(record, field, (*holder)[field], line));
   // The values derived from this one ("voxel size dx").
   if (at.property < 0 && !facts.spelling.empty()) {
     const std::string rule = "voxel size " + facts.spelling;
-    for (const auto &[key, v] : record.items()) {
-      if (!v.is_object() || v.value("from", "") != "derived" || v.value("rule", "") != rule) continue;
-      if (!text.empty()) text += "\n\n";
-      text += code(key) + " = " + value_text(v.value("value", json())) + (facts.unit.empty() ? "" : " " + facts.unit) +
-              ", " + origin_text(c, record, v, line, facts.spelling);
-    }
+    for (const auto &[key, v] : record.items())
+      if (v.is_object() && v.value("from", "") == "derived" && v.value("rule", "") == rule &&
+          std::find(facts.fields.begin(), facts.fields.end(), key) == facts.fields.end())
+        append(text, field_line(record, key, v, line));
   }
+  return text;
+}
+
+std::string block_values(Context &c, const Statement &s) {
+  const json *entry = entry_of(record_of(c), s);
+  if (entry == nullptr) return {};
+  std::string text;
+  for (const auto &[key, v] : entry->items())
+    if (v.is_object()) append(text, field_line(record_of(c), key, v, 0));
+  return text;
+}
+
+std::string record_value(Context &c, int token) {
+  const json &record = record_of(c);
+  if (!record.is_object()) return {};
+  std::string text;
+  for (const std::string &field : facts_of(token).fields)
+    if (record.contains(field) && record[field].is_object()) append(text, field_line(record, field, record[field], 0));
   return text;
 }
 

@@ -13,6 +13,13 @@ namespace lsp {
 // convert or the keyword sets no value of the record.
 std::string effective_value(Context &c, const std::vector<Statement> &all, const Found &at);
 
+// The values of the entry a block registered, each with its origin.
+std::string block_values(Context &c, const Statement &s);
+
+// The value in force of what the statement `token` sets, with its origin:
+// for a keyword not (yet) in the file, "`c0` = 299792458000 mm/s, the default".
+std::string record_value(Context &c, int token);
+
 // What a block's `}` (or the block, for its keyword) registers, in words.
 std::string registration_text(const Statement &s, std::size_t closing_or_npos);
 
