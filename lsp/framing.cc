@@ -161,8 +161,13 @@ bool FrameReader::quiet() {
   bool too_deep = false;
   const std::size_t end = json_value_end(buffer_, too_deep);
   if (end == std::string::npos) {
-    if (state_ == State::header && buffer_.find_first_not_of(" \t\r\n") == std::string::npos) buffer_.clear();
-    return false;
+    if (state_ != State::header) return false;
+    // Bytes that begin no header, and no more coming: said, and passed over.
+    const bool blank_only = buffer_.find_first_not_of(" \t\r\n") == std::string::npos;
+    const bool header_begun = find_length_name(buffer_) != std::string::npos;
+    if (!blank_only && !header_begun) ready_.push_back({Frame::bad_header, "bytes that are no message"});
+    if (!header_begun) buffer_.clear();
+    return !blank_only && !header_begun;
   }
   if (state_ == State::header) {
     // A message sent without its header: said, and passed over.

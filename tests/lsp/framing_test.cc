@@ -63,15 +63,23 @@ TEST(Framing, ALengthTooLongIsTakenAsTheValueOnceTheStreamIsQuiet) {
   EXPECT_EQ(got[1].body, "{\"b\":2}");
 }
 
-TEST(Framing, AMessageWithoutAHeaderIsReportedWhenQuiet) {
+TEST(Framing, WhatBeginsNoHeaderIsReportedWhenQuiet) {
+  for (const char *stream : {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\"}", "hello\n"}) {
+    lsp::FrameReader r;
+    r.feed(stream);
+    EXPECT_FALSE(r.has_next());
+    EXPECT_TRUE(r.quiet());
+    const std::vector<Frame> got = frames_of(r);
+    ASSERT_EQ(got.size(), 1u) << stream;
+    EXPECT_EQ(got[0].kind, Frame::bad_header);
+    EXPECT_FALSE(r.mid_message());
+  }
+  // A header begun and slow to come is waited for.
   lsp::FrameReader r;
-  r.feed("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\"}");
-  EXPECT_FALSE(r.has_next());
-  r.quiet();
-  const std::vector<Frame> got = frames_of(r);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].kind, Frame::bad_header);
-  EXPECT_FALSE(r.mid_message());
+  r.feed("Content-Length: 2\r\n");
+  EXPECT_FALSE(r.quiet());
+  r.feed("\r\n{}");
+  EXPECT_EQ(frames_of(r).size(), 1u);
 }
 
 TEST(Framing, EndlessGarbageHoldsABoundedBuffer) {
