@@ -33,14 +33,14 @@ std::string unit_of(const std::string &field) {
 }
 
 // Where the value in force came from; `here`: the line of the statement
-// asked about (0: none).
-std::string origin_text(const json &record, const json &v, int here) {
+// asked about (0: none), `keyword` its spelling.
+std::string origin_text(const json &record, const json &v, int here, const std::string &keyword) {
   const std::string from = v.value("from", "");
   if (from == "default") return "the default";
   if (from == "file") {
     const int line = v.value("line", 0);
     if (line == here) return "set here";
-    return "set on line " + std::to_string(line) + (here > 0 ? ", which counts: the last statement does" : "");
+    return "set on line " + std::to_string(line) + (here > 0 ? " (the last " + code(keyword) + " counts)" : "");
   }
   const std::string rule = v.value("rule", "");
   // "voxel size dx": the size given for another axis.
@@ -59,10 +59,11 @@ std::string origin_text(const json &record, const json &v, int here) {
 }
 
 // "`ystep` = 1 mm, taken from `dx` on line 2".
-std::string field_line(const json &record, const std::string &field, const json &v, int here) {
+std::string field_line(const json &record, const std::string &field, const json &v, int here,
+                       const std::string &keyword = {}) {
   const std::string unit = unit_of(field);
   return code(field) + " = " + value_text(v.value("value", json())) + (unit.empty() ? "" : " " + unit) + ", " +
-         origin_text(record, v, here);
+         origin_text(record, v, here, keyword);
 }
 
 void append(std::string &text, const std::string &line) {
@@ -129,7 +130,7 @@ std::string effective_value(Context &c, const std::vector<Statement> &all, const
   if (holder == nullptr) return {};
   std::string text;
   for (const std::string &field : facts.fields)
-    if (holder->contains(field)) append(text, field_line(record, field, (*holder)[field], line));
+    if (holder->contains(field)) append(text, field_line(record, field, (*holder)[field], line, facts.spelling));
   // The values derived from this one ("voxel size dx").
   if (at.property < 0 && !facts.spelling.empty()) {
     const std::string rule = "voxel size " + facts.spelling;
