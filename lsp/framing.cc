@@ -131,6 +131,8 @@ void FrameReader::parse_headers() {
       return;
     }
     body_length_ = length;
+    // Room for the whole body at once: no copy as it grows.
+    buffer_.reserve(length);
     state_ = State::body;
     take_body();
   }
@@ -138,8 +140,14 @@ void FrameReader::parse_headers() {
 
 void FrameReader::take_body() {
   if (buffer_.size() < body_length_) return;
-  ready_.push_back({Frame::message, buffer_.substr(0, body_length_)});
-  buffer_.erase(0, body_length_);
+  if (buffer_.size() == body_length_) {
+    // The usual case, a large document's message not copied again.
+    ready_.push_back({Frame::message, std::move(buffer_)});
+    buffer_.clear();
+  } else {
+    ready_.push_back({Frame::message, buffer_.substr(0, body_length_)});
+    buffer_.erase(0, body_length_);
+  }
   state_ = State::header;
   parse_headers();
 }

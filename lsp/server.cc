@@ -80,10 +80,10 @@ void Server::receive(Frame frame) {
   }
   frame.body.clear();
   frame.body.shrink_to_fit();
-  dispatch(message);
+  dispatch(std::move(message));
 }
 
-void Server::dispatch(const json &message) {
+void Server::dispatch(json message) {
   if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
     // A response to nothing the server asked: passed over; anything else is no request.
     if (message.is_object() && (message.contains("result") || message.contains("error"))) return;
@@ -92,7 +92,7 @@ void Server::dispatch(const json &message) {
     return;
   }
   const std::string method = message["method"].get<std::string>();
-  const json params = message.contains("params") ? message["params"] : json::object();
+  json params = message.contains("params") ? std::move(message["params"]) : json::object();
   const bool is_request = message.contains("id");
   if (!is_request) {
     if (log_.wants(LogLevel::debug)) log_.write(LogLevel::debug, "notification " + method);
@@ -158,7 +158,7 @@ json Server::request(const std::string &method, const json &params) {
   return it->second(c, params);
 }
 
-void Server::notification(const std::string &method, const json &params) {
+void Server::notification(const std::string &method, json &params) {
   if (method == "exit") {
     exited_ = true;
     return;
@@ -214,10 +214,12 @@ bool Server::room_for(const std::string &uri, std::size_t more, std::size_t less
   return false;
 }
 
-void Server::did_open(const json &params) {
-  const json &item = member(params, "textDocument");
-  const std::string uri = string_member(item, "uri");
-  std::string text = string_member(item, "text");
+void Server::did_open(json &params) {
+  const std::string uri = string_member(member(params, "textDocument"), "uri");
+  json &text_value = params["textDocument"]["text"];
+  if (!text_value.is_string()) throw RequestError{kInvalidParams, "`text` is not a string"};
+  std::string text = std::move(text_value.get_ref<std::string &>());
+  const json &item = params["textDocument"];
   const auto it = documents_.find(uri);
   const std::size_t before = it != documents_.end() ? it->second->document.text().size() : 0;
   if (!room_for(uri, text.size(), before)) {
@@ -232,13 +234,14 @@ void Server::did_open(const json &params) {
   schedule(o, Clock::now());
 }
 
-void Server::did_change(const json &params) {
+void Server::did_change(json &params) {
   Open &open = document_of(params);
   Document &d = open.document;
   const json &changes = member(params, "contentChanges");
   if (!changes.is_array()) throw RequestError{kInvalidParams, "`contentChanges` is not an array"};
   for (const json &change : changes) {
-    const std::string text = string_member(change, "text");
+    const std::string &text = member(change, "text").is_string() ? change["text"].get_ref<const std::string &>()
+                                                                   : string_member(change, "text");
     const std::size_t before = d.text().size();
     // Without a range, the whole text.
     std::size_t from = 0, to = before;

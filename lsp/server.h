@@ -55,13 +55,15 @@ class Server {
     Clock::time_point due_at;
   };
 
-  void dispatch(const json &message);
+  // A message's parameters are moved out of it: a document's text is the
+  // largest thing the server holds, and is not copied on its way in.
+  void dispatch(json message);
   json request(const std::string &method, const json &params);
-  void notification(const std::string &method, const json &params);
+  void notification(const std::string &method, json &params);
 
   json initialize(const json &params);
-  void did_open(const json &params);
-  void did_change(const json &params);
+  void did_open(json &params);
+  void did_change(json &params);
   void did_close(const json &params);
   void did_change_configuration(const json &params);
   // The open document a request names; a RequestError when none is.
