@@ -50,7 +50,7 @@ std::string origin_text(const json &record, const json &v, int here, const std::
     for (int token = NPHOTONS; token <= MIRROR; ++token) {
       const WordFacts f = facts_of(token);
       if (f.spelling != axis || f.fields.empty()) continue;
-      const json &given = record.value(f.fields.front(), json::object());
+      const json given = record.value(f.fields.front(), json::object());
       if (given.value("from", "") == "file")
         return "taken from " + code(axis) + " on line " + std::to_string(given.value("line", 0));
     }
@@ -83,9 +83,10 @@ const json *entry_of(const json &record, const Statement &s) {
   for (const Statement::Registration &r : s.registrations)
     if (r.index >= 0) index = r.index;
   if (index < 0 || !record.is_object()) return nullptr;
-  const json &entries = record.value(entries_key(s.keyword), json::array());
+  // Found in place: value() would give a copy, gone with this call.
+  const auto entries = record.find(entries_key(s.keyword));
   const std::size_t k = static_cast<std::size_t>(index - (s.keyword == TISSUE ? 1 : 0));
-  return entries.is_array() && k < entries.size() ? &entries[k] : nullptr;
+  return entries != record.end() && entries->is_array() && k < entries->size() ? &(*entries)[k] : nullptr;
 }
 
 }  // namespace
