@@ -240,8 +240,9 @@ void Server::did_change(json &params) {
   const json &changes = member(params, "contentChanges");
   if (!changes.is_array()) throw RequestError{kInvalidParams, "`contentChanges` is not an array"};
   for (const json &change : changes) {
-    const std::string &text = member(change, "text").is_string() ? change["text"].get_ref<const std::string &>()
-                                                                   : string_member(change, "text");
+    const json &new_text = member(change, "text");
+    if (!new_text.is_string()) throw RequestError{kInvalidParams, "`text` is not a string"};
+    const std::string &text = new_text.get_ref<const std::string &>();
     const std::size_t before = d.text().size();
     // Without a range, the whole text.
     std::size_t from = 0, to = before;

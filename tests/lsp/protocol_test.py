@@ -351,8 +351,13 @@ class Features(Server):
         self.assertIn("Unit: mm", value)
         value = c.call("textDocument/hover", {**doc(), "position": position(4, 2)})["contents"]["value"]
         self.assertIn("registers source 0", value)
+        self.assertIn("`radius` = 0 mm, the default", value)
         items = c.call("textDocument/completion", {**doc(), "position": position(3, 9)})["items"]
         self.assertEqual([i["label"] for i in items], ["mus", "mua", "g", "n", "}"])
+        # A statement not in the file: the value it has all the same.
+        items = c.call("textDocument/completion", {**doc(), "position": position(6, 0)})["items"]
+        c0 = [i for i in items if i["label"] == "c0"][0]
+        self.assertIn("`c0` = 299792458000 mm/s, the default", c0["documentation"]["value"])
 
 
 class Log(Server):
