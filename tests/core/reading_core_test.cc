@@ -34,9 +34,12 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs `program` with `args` in `dir`, its standard streams kept.
+// Runs `program` with `args` in `dir`, its standard streams kept (in the
+// temporary folder: other tests copy the folders of the cases meanwhile).
 Outcome run(const char *program, const fs::path &dir, const std::vector<std::string> &args) {
-  const fs::path out = dir / ".core-stdout", err = dir / ".core-stderr";
+  const std::string own = std::to_string(getpid());
+  const fs::path out = fs::temp_directory_path() / ("core-test-" + own + ".stdout");
+  const fs::path err = fs::temp_directory_path() / ("core-test-" + own + ".stderr");
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
