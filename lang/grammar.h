@@ -5,6 +5,10 @@
 // number or its place in the list.
 #pragma once
 
+#include <array>
+#include <iterator>
+
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 
 // The productions' names; each value is the production's number, which the
@@ -96,53 +100,23 @@ struct Named {
   const char *name;
 };
 
-inline constexpr Named kTerminals[] = {
-    {END_OF_INPUT, "$end"},
-    {ERROR, "error"},
-    {NPHOTONS, "NPHOTONS"},
-    {SEED, "SEED"},
-    {SEGFILE, "SEGFILE"},
-    {FREQ, "FREQ"},
-    {C0, "C0"},
-    {START_TIME, "START_TIME"},
-    {NGATES, "NGATES"},
-    {GATE_WIDTH, "GATE_WIDTH"},
-    {TISSUE, "TISSUE"},
-    {MUS, "MUS"},
-    {MUA, "MUA"},
-    {G, "G"},
-    {INDEX, "INDEX"},
-    {SOURCE, "SOURCE"},
-    {DETECTOR, "DETECTOR"},
-    {POS, "POS"},
-    {DIR, "DIR"},
-    {RADIUS, "RADIUS"},
-    {NA, "NA"},
-    {DX, "DX"},
-    {DY, "DY"},
-    {DZ, "DZ"},
-    {IMG_X, "IMG_X"},
-    {IMG_Y, "IMG_Y"},
-    {IMG_Z, "IMG_Z"},
-    {NXVOX, "NXVOX"},
-    {NYVOX, "NYVOX"},
-    {NZVOX, "NZVOX"},
-    {SET_FLAG, "SET_FLAG"},
-    {GEN_TWOPT, "GEN_TWOPT"},
-    {SOURCE_MOVE, "SOURCE_MOVE"},
-    {DETECTOR_MOVE, "DETECTOR_MOVE"},
-    {EXITING_MOVE, "EXITING_MOVE"},
-    {EXACT_EXIT_TIME, "EXACT_EXIT_TIME"},
-    {MATLAB_ORDER, "MATLAB_ORDER"},
-    {MIRROR, "MIRROR"},
-    {STRING, "STRING"},
-    {FLOAT, "FLOAT"},
-    {INTEGER, "INTEGER"},
-    {'[', "'['"},
-    {']', "']'"},
-    {'{', "'{'"},
-    {'}', "'}'"},
+// The end of input and the error, the keywords in the order of their codes
+// (named as lang/keywords.h names them), the value tokens and the brackets.
+inline constexpr Named kOtherTerminals[] = {
+    {STRING, "STRING"}, {FLOAT, "FLOAT"}, {INTEGER, "INTEGER"}, {'[', "'['"}, {']', "']'"}, {'{', "'{'"}, {'}', "'}'"},
 };
+inline constexpr int kTerminalCount = 2 + language::kKeywordTokenCount + static_cast<int>(std::size(kOtherTerminals));
+constexpr std::array<Named, kTerminalCount> terminals() {
+  std::array<Named, kTerminalCount> all{};
+  int n = 0;
+  all[n++] = {END_OF_INPUT, "$end"};
+  all[n++] = {ERROR, "error"};
+  for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
+    all[n++] = {t, language::keyword(t)->token_name};
+  for (const Named &t : kOtherTerminals) all[n++] = t;
+  return all;
+}
+inline constexpr std::array<Named, kTerminalCount> kTerminals = terminals();
 
 // The first is the start symbol.
 inline constexpr Named kNonterminals[] = {
