@@ -232,6 +232,14 @@ struct TokensOf {
 template <Kind... kinds>
 inline constexpr TokensOf<kinds...> kTokensOf{};
 
+// The place of a keyword among those of its kind, or -1.
+template <Kind kind>
+constexpr int index_among(int token) {
+  for (int i = 0; i < TokensOf<kind>::kCount; ++i)
+    if (kTokensOf<kind>.at[i] == token) return i;
+  return -1;
+}
+
 // The table's own rules, checked where it is compiled: every keyword token
 // once, no spelling given twice, the shown spelling first.
 constexpr bool each_token_once() {
