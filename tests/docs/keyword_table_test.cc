@@ -146,6 +146,57 @@ TEST(KeywordTable, EveryKeywordIsDescribedAndEachSpellingIsTheScanners) {
   }
 }
 
+// The Vim syntax file: each keyword's spellings in the group of its kind,
+// as keywords or by the scanner's own pattern; each word it lists the
+// scanner's keyword.
+const char *vim_group(const language::Keyword &k) {
+  switch (k.kind) {
+    case language::Kind::statement:
+      return k.value == language::Value::flag_setting ? "lumenprepSetFlag" : "lumenprepStatement";
+    case language::Kind::block: return "lumenprepBlock";
+    case language::Kind::tissue_property:
+    case language::Kind::probe_property: return "lumenprepProperty";
+    case language::Kind::flag: return "lumenprepFlag";
+  }
+  return "";
+}
+
+TEST(KeywordTable, TheVimSyntaxShowsEverySpellingInItsGroup) {
+  std::vector<std::pair<std::string, std::string>> words, patterns;  // group, word or pattern
+  static const std::regex keyword_line("^syntax keyword (lumenprep\\w+) (.*)$");
+  static const std::regex match_line("^syntax match (lumenprep\\w+) /\\\\<(.*)\\\\>/$");
+  for (const std::string &line : lines_of(read_file(DOCS_DIR "/vim/lumenprep.vim"))) {
+    std::smatch m;
+    if (std::regex_match(line, m, keyword_line)) {
+      std::istringstream list(m[2]);
+      for (std::string w; list >> w;) words.emplace_back(m[1], w);
+    } else if (std::regex_match(line, m, match_line)) {
+      patterns.emplace_back(m[1], m[2]);
+    }
+  }
+  for (const language::Keyword &k : language::kKeywords) {
+    SCOPED_TRACE(k.token_name);
+    const std::string group = vim_group(k);
+    bool by_pattern = false;
+    for (const char *p : k.patterns)
+      by_pattern = by_pattern || (p != nullptr && std::find(patterns.begin(), patterns.end(),
+                                                            std::make_pair(group, std::string(p))) != patterns.end());
+    if (by_pattern) continue;
+    for (const char *s : k.spellings) {
+      if (s == nullptr) continue;
+      EXPECT_NE(std::find(words.begin(), words.end(), std::make_pair(group, std::string(s))), words.end())
+          << s << " is not in " << group;
+    }
+  }
+  for (const auto &[group, word] : words) {
+    if (group == "lumenprepTodo") continue;
+    SCOPED_TRACE(word);
+    const language::Keyword *k = language::keyword(scanned_keyword(word));
+    ASSERT_NE(k, nullptr) << "the scanner reads no keyword in it";
+    EXPECT_EQ(group, vim_group(*k));
+  }
+}
+
 // The fuzzers' dictionary begins with the keywords: every spelling of the
 // table, keyword by keyword in its order, and nothing else.
 TEST(KeywordTable, TheFuzzDictionaryHoldsEverySpelling) {
