@@ -5,9 +5,6 @@
 // number or its place in the list.
 #pragma once
 
-#include <array>
-#include <iterator>
-
 #include "lang/keywords.h"
 #include "lang/lexmod.h"
 
@@ -105,18 +102,24 @@ struct Named {
 inline constexpr Named kOtherTerminals[] = {
     {STRING, "STRING"}, {FLOAT, "FLOAT"}, {INTEGER, "INTEGER"}, {'[', "'['"}, {']', "']'"}, {'{', "'{'"}, {'}', "'}'"},
 };
-inline constexpr int kTerminalCount = 2 + language::kKeywordTokenCount + static_cast<int>(std::size(kOtherTerminals));
-constexpr std::array<Named, kTerminalCount> terminals() {
-  std::array<Named, kTerminalCount> all{};
-  int n = 0;
-  all[n++] = {END_OF_INPUT, "$end"};
-  all[n++] = {ERROR, "error"};
-  for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
-    all[n++] = {t, language::keyword(t)->token_name};
-  for (const Named &t : kOtherTerminals) all[n++] = t;
-  return all;
-}
-inline constexpr std::array<Named, kTerminalCount> kTerminals = terminals();
+inline constexpr int kTerminalCount =
+    2 + language::kKeywordTokenCount + static_cast<int>(sizeof kOtherTerminals / sizeof kOtherTerminals[0]);
+struct Terminals {
+  Named at[kTerminalCount] = {};
+  constexpr Terminals() {
+    int n = 0;
+    at[n++] = {END_OF_INPUT, "$end"};
+    at[n++] = {ERROR, "error"};
+    for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
+      at[n++] = {t, language::keyword(t)->token_name};
+    for (const Named &t : kOtherTerminals) at[n++] = t;
+  }
+  constexpr const Named *begin() const { return at; }
+  constexpr const Named *end() const { return at + kTerminalCount; }
+  constexpr const Named &operator[](int i) const { return at[i]; }
+  constexpr int size() const { return kTerminalCount; }
+};
+inline constexpr Terminals kTerminals;
 
 // The first is the start symbol.
 inline constexpr Named kNonterminals[] = {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "lang/lexmod.h"
 
@@ -239,30 +238,5 @@ constexpr int index_among(int token) {
     if (kTokensOf<kind>.at[i] == token) return i;
   return -1;
 }
-
-// The table's own rules, checked where it is compiled: every keyword token
-// once, no spelling given twice, the shown spelling first.
-constexpr bool each_token_once() {
-  for (int t = kFirstKeywordToken; t <= kLastKeywordToken; ++t) {
-    int n = 0;
-    for (const Keyword &k : kKeywords) n += k.token == t;
-    if (n != 1) return false;
-  }
-  return kKeywordCount == kKeywordTokenCount;
-}
-static_assert(each_token_once(), "each keyword token of lang/lexmod.h has one row");
-
-constexpr bool spellings_distinct() {
-  for (int i = 0; i < kKeywordCount; ++i)
-    for (int a = 0; a < kMaxSpellings; ++a)
-      for (int j = 0; j < kKeywordCount; ++j)
-        for (int b = 0; b < kMaxSpellings; ++b) {
-          const char *s = kKeywords[i].spellings[a], *t = kKeywords[j].spellings[b];
-          if ((i != j || a != b) && s != nullptr && t != nullptr && std::string_view(s) == std::string_view(t))
-            return false;
-        }
-  return true;
-}
-static_assert(spellings_distinct(), "a spelling belongs to one keyword");
 
 }  // namespace language

@@ -27,6 +27,37 @@ struct WordSet {
 };
 constexpr WordSet kWordSet;
 
+constexpr bool same_text(const char *a, const char *b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// The table's own rules, checked here where the scanner's rules are made
+// from it (once, at build time): every keyword token once, no spelling
+// given twice.
+constexpr bool each_token_once() {
+  for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t) {
+    int n = 0;
+    for (const language::Keyword &k : language::kKeywords) n += k.token == t;
+    if (n != 1) return false;
+  }
+  return language::kKeywordCount == language::kKeywordTokenCount;
+}
+static_assert(each_token_once(), "each keyword token of lang/lexmod.h has one row");
+
+constexpr bool spellings_distinct() {
+  for (int i = 0; i < language::kKeywordCount; ++i)
+    for (int a = 0; a < language::kMaxSpellings; ++a)
+      for (int j = 0; j < language::kKeywordCount; ++j)
+        for (int b = 0; b < language::kMaxSpellings; ++b) {
+          const char *s = language::kKeywords[i].spellings[a], *t = language::kKeywords[j].spellings[b];
+          if ((i != j || a != b) && s != nullptr && t != nullptr && same_text(s, t))
+            return false;
+        }
+  return true;
+}
+static_assert(spellings_distinct(), "a spelling belongs to one keyword");
+
 }  // namespace
 
 const ScanSet kScanSets[] = {
