@@ -242,12 +242,6 @@ constexpr int keyword_of(int number) {
   if ((p.lhs == param || is_property(number)) && p.rhs[0] != SET_FLAG) return p.rhs[0];
   return 0;
 }
-// The production that sets a keyword's value, or 0.
-constexpr int production_of(int keyword) {
-  for (const Production &p : kProductions)
-    if (keyword_of(p.number) == keyword) return p.number;
-  return 0;
-}
 
 // The statements of each axis, x, y, z.
 inline constexpr production::Name kImageRangeOf[] = {production::image_x, production::image_y, production::image_z};
