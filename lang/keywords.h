@@ -188,26 +188,29 @@ inline constexpr int kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
 inline constexpr int kFirstKeywordToken = NPHOTONS;
 inline constexpr int kLastKeywordToken = MIRROR;
 inline constexpr int kKeywordTokenCount = kLastKeywordToken - kFirstKeywordToken + 1;
-constexpr bool is_keyword_token(int token) { return token >= kFirstKeywordToken && token <= kLastKeywordToken; }
-
-// The row of a keyword token, or nullptr.
-constexpr const Keyword *keyword(int token) {
-  for (const Keyword &k : kKeywords)
-    if (k.token == token) return &k;
-  return nullptr;
+constexpr bool is_keyword_token(int token) {
+  return static_cast<unsigned>(token - kFirstKeywordToken) < static_cast<unsigned>(kKeywordTokenCount);
 }
 
-// The spelling shown for a keyword token, or nullptr.
-constexpr const char *shown_spelling(int token) {
-  const Keyword *k = keyword(token);
-  return k != nullptr ? k->spellings[0] : nullptr;
-}
+// The rows by token, found once at compile time.
+struct RowsByToken {
+  const Keyword *at[kKeywordTokenCount] = {};
+  constexpr RowsByToken() {
+    for (const Keyword &k : kKeywords) at[k.token - kFirstKeywordToken] = &k;
+  }
+};
+inline constexpr RowsByToken kRowsByToken;
 
-// The record field a keyword writes first, or nullptr.
-constexpr const char *field_of(int token) {
-  const Keyword *k = keyword(token);
-  return k != nullptr ? k->fields[0] : nullptr;
-}
+// The row of a keyword token.
+constexpr const Keyword &row(int keyword_token) { return *kRowsByToken.at[keyword_token - kFirstKeywordToken]; }
+// The row of any token, or nullptr when it is no keyword.
+constexpr const Keyword *keyword(int token) { return is_keyword_token(token) ? &row(token) : nullptr; }
+
+// The spelling shown for a token, or nullptr when it is no keyword.
+constexpr const char *shown_spelling(int token) { return is_keyword_token(token) ? row(token).spellings[0] : nullptr; }
+
+// The record field a keyword token writes first.
+constexpr const char *field_of(int keyword_token) { return row(keyword_token).fields[0]; }
 
 // The keyword tokens of some kinds, in the table's order.
 template <Kind... kinds>

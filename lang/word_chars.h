@@ -7,9 +7,17 @@
 // Besides the ASCII letters and digits.
 inline constexpr char kWordPunctuation[] = "_#/.+-";
 
-constexpr bool is_word_char(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  for (const char p : kWordPunctuation)
-    if (p != '\0' && p == c) return true;
-  return false;
-}
+// A flag for each byte, made at compile time.
+struct WordChars {
+  bool at[256] = {};
+  constexpr WordChars() {
+    for (int c = 'A'; c <= 'Z'; ++c) at[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) at[c] = true;
+    for (int c = '0'; c <= '9'; ++c) at[c] = true;
+    for (const char p : kWordPunctuation)
+      if (p != '\0') at[static_cast<unsigned char>(p)] = true;
+  }
+};
+inline constexpr WordChars kWordChars;
+
+constexpr bool is_word_char(char c) { return kWordChars.at[static_cast<unsigned char>(c)]; }

@@ -20,8 +20,8 @@ constexpr int kRangeKeyword[] = {IMG_X, IMG_Y, IMG_Z};
 constexpr const char *kNoPositiveStep = "no positive voxel size";
 constexpr const char *kCountedKeys[] = {"x_count", "y_count", "z_count"};
 
-const char *first_field(int range_keyword) { return language::keyword(range_keyword)->fields[0]; }
-const char *last_field(int range_keyword) { return language::keyword(range_keyword)->fields[1]; }
+const char *first_field(int range_keyword) { return language::row(range_keyword).fields[0]; }
+const char *last_field(int range_keyword) { return language::row(range_keyword).fields[1]; }
 
 // A finite number as the JSON library writes a double (the shortest text
 // that reads back as the same value, ".0" after a whole one). JSON numbers
@@ -212,7 +212,7 @@ class Builder {
 std::string max_step_rule(const SimConfig &c, const ParsedValues &parsed) {
   for (int axis = 0; axis < 3; ++axis)
     if (parsed.step[axis] > 0.0 && parsed.step[axis] == c.max_step)
-      return std::string("voxel size ") + language::shown_spelling(kStepKeyword[axis]);
+      return std::string("voxel size ") + language::row(kStepKeyword[axis]).spellings[0];
   return kNoPositiveStep;
 }
 

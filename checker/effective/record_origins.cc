@@ -62,10 +62,9 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
   } else if (number == production::nested_set_flag) {
     // A second set_flag before a whole flag setting: the statement begins
     // at the outer one.
-    if (language::is_keyword_token(last_flag_)) settings_[last_flag_ - language::kFirstKeywordToken] = first;
+    if (last_flag_ != 0) settings_[last_flag_ - language::kFirstKeywordToken] = first;
   } else if (grammar::is_parameter(number)) {
-    if (const int keyword = grammar::keyword_of(number); language::is_keyword_token(keyword))
-      settings_[keyword - language::kFirstKeywordToken] = first;
+    settings_[grammar::keyword_of(number) - language::kFirstKeywordToken] = first;
   }
   // Taken at every reduction: the last ones of a parse follow its last
   // statement's effect, whichever side of the effect this is called on.

@@ -25,7 +25,7 @@ struct AllSpellings {
   constexpr AllSpellings() {
     int n = 0;
     for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
-      for (const char *word : language::keyword(t)->spellings)
+      for (const char *word : language::row(t).spellings)
         if (word != nullptr) {
           at[n++] = {word, t};
           longest = std::max(longest, std::string_view(word).size());

@@ -143,7 +143,11 @@ TEST(KeywordTable, EveryKeywordIsDescribedAndEachSpellingIsTheScanners) {
       if (s == nullptr) continue;
       EXPECT_EQ(scanned_keyword(s), k.token) << s;
     }
+    EXPECT_EQ(language::keyword(k.token), &k);
   }
+  // The tokens either side of the keywords' run are none.
+  for (const int token : {0, int{'}'}, language::kFirstKeywordToken - 1, language::kLastKeywordToken + 1, int{STRING}})
+    EXPECT_EQ(language::keyword(token), nullptr) << token;
 }
 
 // The Vim syntax file: each keyword's spellings in the group of its kind,
