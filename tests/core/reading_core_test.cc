@@ -195,3 +195,29 @@ TEST(ReadingCore, ThreadsTakeTurns) {
 }
 
 }  // namespace
+
+TEST(ReadingCore, KeywordsAsTheLanguageDescribesThem) {
+  EXPECT_EQ(lumen::keywords().size(), 36u);
+  const struct {
+    const char *word, *name, *kind, *unit, *default_value;
+  } cases[] = {
+      {"MUA", "mua", "tissue property", "1/mm", ""},
+      {"segmentation", "seg_file", "statement", "", "empty"},
+      {"Img_X", "image_x", "statement", "", "the whole axis"},
+      {"c0", "c0", "statement", "mm/s", "299792458000"},
+      {"mirror", "mirror", "flag", "", "0"},
+      {"src", "source", "block", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    const lumen::Keyword *k = lumen::keyword(c.word);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->name, c.name);
+    EXPECT_EQ(k->kind, c.kind);
+    EXPECT_EQ(k->unit, c.unit);
+    EXPECT_EQ(k->default_value, c.default_value);
+    EXPECT_FALSE(k->meaning.empty());
+  }
+  EXPECT_EQ(lumen::keyword("x_first"), nullptr) << "a field is no spelling";
+  EXPECT_EQ(lumen::keyword("mu"), nullptr);
+}
