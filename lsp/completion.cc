@@ -80,12 +80,24 @@ json completion(Context &c, const json &params) {
   // The tokens before the cursor; a word that ends at it is the one being typed.
   layout::GrammarWalk walk;
   int previous = 0;
+  bool block_open = false;  // a `{` before the cursor, and no `}` after it
   for (const layout::Token &t : lexed.tokens) {
     if (t.span.end > at || (t.span.end == at && is_word(t.code))) break;
     walk.feed(t.code);
     previous = t.code;
+    if (t.code == '{' || t.code == '}') block_open = t.code == '{';
   }
-  std::vector<int> expected = walk.expected(true);
+  // In an open block, what goes on with it; after its `}`, what follows it
+  // (the grammar takes more properties there too: they register the block
+  // again, which is no advice).
+  std::vector<int> expected = walk.expected(block_open);
+  if (!block_open)
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](int t) {
+                                    const WordKind k = kind_of(t);
+                                    return t == '}' || k == WordKind::tissue_property || k == WordKind::probe_property;
+                                  }),
+                   expected.end());
   const bool flags = std::any_of(expected.begin(), expected.end(), [](int t) { return kind_of(t) == WordKind::flag; });
   for (int token : expected) {
     // `set_flag set_flag mirror 1` reads, but is no advice.

@@ -36,8 +36,8 @@ json inlay_hints(Context &c, const json &params) {
   const json &range = member(params, "range");
   const std::size_t from = c.offset(position_member(range, "start")), to = c.offset(position_member(range, "end"));
   const auto &tokens = c.readings.lexed().tokens;
-  const json &doc = c.readings.effective();
-  const json record = doc.is_object() ? doc.value("record", json::object()) : json::object();
+  const Record &doc = c.readings.effective();
+  const Record record = doc.is_object() ? doc.value("record", Record::object()) : Record::object();
   json out = json::array();
   const auto in_range = [&](std::size_t at) { return at >= from && at <= to; };
   const auto unit_after = [&](const TokenRun &r) {
@@ -65,13 +65,13 @@ json inlay_hints(Context &c, const json &params) {
     if (c.settings.derived_hints && kind == WordKind::statement) {
       for (const Axis &a : kAxes) {
         if (s.keyword != a.count || !record.contains(a.first)) continue;
-        const json &first = record[a.first], &last = record[a.last];
+        const Record &first = record[a.first], &last = record[a.last];
         if (first.value("from", "") != "derived") continue;
         const std::size_t at = tokens[s.tokens.last].span.end;
         if (!in_range(at)) continue;
         out.push_back(hint(c, at,
-                           facts_of(a.range).spelling + " " + value_text(first.value("value", json())) + " " +
-                               value_text(last.value("value", json())),
+                           facts_of(a.range).spelling + " " + value_text(first.value("value", Record())) + " " +
+                               value_text(last.value("value", Record())),
                            kParameter, "derived: " + first.value("rule", std::string())));
       }
     }

@@ -61,11 +61,11 @@ const layout::Lexed &Readings::lexed() {
   return *lexed_;
 }
 
-const json &Readings::effective() {
+const Record &Readings::effective() {
   if (!effective_) {
     const lumen::EffectiveResult r = lumen::effective(document_.text(), name_of(document_));
-    effective_ = r.converts ? json::parse(r.json, nullptr, false) : json();
-    if (effective_->is_discarded()) effective_ = json();
+    effective_ = r.converts ? Record::parse(r.json, nullptr, false) : Record();
+    if (effective_->is_discarded()) effective_ = Record();
   }
   return *effective_;
 }

@@ -16,6 +16,9 @@
 
 namespace lsp {
 
+// The effective record, its keys in the order lumencheck writes them.
+using Record = nlohmann::ordered_json;
+
 // What the client may set (initializationOptions, or the settings of
 // workspace/didChangeConfiguration, either as they are or under "lumenls").
 struct Settings {
@@ -44,7 +47,7 @@ class Readings {
   const layout::Lexed &lexed();
   // The effective record (lumencheck --effective's document); null when
   // the text does not convert.
-  const json &effective();
+  const Record &effective();
 
   // The text or the settings changed.
   void forget();
@@ -54,7 +57,7 @@ class Readings {
   const Settings &settings_;
   std::optional<lumen::CheckResult> check_;
   std::optional<layout::Lexed> lexed_;
-  std::optional<json> effective_;
+  std::optional<Record> effective_;
   std::chrono::steady_clock::duration check_time_{};
 };
 

@@ -32,9 +32,20 @@ std::string unit_of(const std::string &field) {
   return token != 0 ? facts_of(token).unit : std::string();
 }
 
+// The keyword whose value a derivation takes ("voxel size dx": dx), or 0.
+int taken_from(const Record &v) {
+  constexpr std::string_view kSize = "voxel size ";
+  const std::string rule = v.value("rule", "");
+  if (rule.rfind(kSize, 0) != 0) return 0;
+  const std::string axis = rule.substr(kSize.size());
+  for (int token = NPHOTONS; token <= MIRROR; ++token)
+    if (facts_of(token).spelling == axis) return token;
+  return 0;
+}
+
 // Where the value in force came from; `here`: the line of the statement
 // asked about (0: none), `keyword` its spelling.
-std::string origin_text(const json &record, const json &v, int here, const std::string &keyword) {
+std::string origin_text(const Record &record, const Record &v, int here, const std::string &keyword) {
   const std::string from = v.value("from", "");
   if (from == "default") return "the default";
   if (from == "file") {
@@ -42,27 +53,23 @@ std::string origin_text(const json &record, const json &v, int here, const std::
     if (line == here) return "set here";
     return "set on line " + std::to_string(line) + (here > 0 ? " (the last " + code(keyword) + " counts)" : "");
   }
-  const std::string rule = v.value("rule", "");
-  // "voxel size dx": the size given for another axis.
-  constexpr std::string_view kSize = "voxel size ";
-  if (rule.rfind(kSize, 0) == 0) {
-    const std::string axis = rule.substr(kSize.size());
-    for (int token = NPHOTONS; token <= MIRROR; ++token) {
-      const WordFacts f = facts_of(token);
-      if (f.spelling != axis || f.fields.empty()) continue;
-      const json given = record.value(f.fields.front(), json::object());
-      if (given.value("from", "") == "file")
-        return "taken from " + code(axis) + " on line " + std::to_string(given.value("line", 0));
-    }
+  // The size given for another axis.
+  if (const int token = taken_from(v)) {
+    const WordFacts f = facts_of(token);
+    const Record given = f.fields.empty() ? Record() : record.value(f.fields.front(), Record::object());
+    if (given.value("from", "") == "file")
+      return "taken from " + code(f.spelling) + " on line " + std::to_string(given.value("line", 0));
   }
-  return "derived (" + rule + ")";
+  return "derived (" + v.value("rule", std::string()) + ")";
 }
 
 // "`ystep` = 1 mm, taken from `dx` on line 2".
-std::string field_line(const json &record, const std::string &field, const json &v, int here,
+std::string field_line(const Record &record, const std::string &field, const Record &v, int here,
                        const std::string &keyword = {}) {
-  const std::string unit = unit_of(field);
-  return code(field) + " = " + value_text(v.value("value", json())) + (unit.empty() ? "" : " " + unit) + ", " +
+  std::string unit = unit_of(field);
+  // A value taken from a keyword's (max_step from dx) is in its unit.
+  if (unit.empty() && taken_from(v) != 0) unit = facts_of(taken_from(v)).unit;
+  return code(field) + " = " + value_text(v.value("value", Record())) + (unit.empty() ? "" : " " + unit) + ", " +
          origin_text(record, v, here, keyword);
 }
 
@@ -71,14 +78,14 @@ void append(std::string &text, const std::string &line) {
   text += line;
 }
 
-const json &record_of(Context &c) {
-  static const json kNone;
-  const json &doc = c.readings.effective();
+const Record &record_of(Context &c) {
+  static const Record kNone;
+  const Record &doc = c.readings.effective();
   return doc.is_object() && doc.contains("record") ? doc["record"] : kNone;
 }
 
 // The entry the block registered last, or null.
-const json *entry_of(const json &record, const Statement &s) {
+const Record *entry_of(const Record &record, const Statement &s) {
   int index = -1;
   for (const Statement::Registration &r : s.registrations)
     if (r.index >= 0) index = r.index;
@@ -91,14 +98,14 @@ const json *entry_of(const json &record, const Statement &s) {
 
 }  // namespace
 
-std::string value_text(const json &v) {
+std::string value_text(const Record &v) {
   if (v.is_array()) {
     std::string s = "[";
     for (std::size_t i = 0; i < v.size(); ++i) s += (i ? " " : "") + value_text(v[i]);
     return s + "]";
   }
   if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string text = v.dump(-1, ' ', false, Record::error_handler_t::replace);
   // A whole number of the record's reals as the file would write it.
   if (v.is_number_float() && text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
   return text;
@@ -120,14 +127,14 @@ std::string registration_text(const Statement &s, std::size_t closing) {
 
 std::string effective_value(Context &c, const std::vector<Statement> &all, const Found &at) {
   if (at.statement < 0) return {};
-  const json &record = record_of(c);
+  const Record &record = record_of(c);
   if (!record.is_object()) return {};
   const Statement &s = all[static_cast<std::size_t>(at.statement)];
   const auto &tokens = c.readings.lexed().tokens;
   const std::size_t first = at.property >= 0 ? s.properties[static_cast<std::size_t>(at.property)].first : s.tokens.first;
   const WordFacts facts = facts_of(tokens[first].code);
   const int line = line_of(c, tokens[first].span.begin);
-  const json *holder = at.property >= 0 ? entry_of(record, s) : &record;
+  const Record *holder = at.property >= 0 ? entry_of(record, s) : &record;
   if (holder == nullptr) return {};
   std::string text;
   for (const std::string &field : facts.fields)
@@ -144,7 +151,7 @@ std::string effective_value(Context &c, const std::vector<Statement> &all, const
 }
 
 std::string block_values(Context &c, const Statement &s) {
-  const json *entry = entry_of(record_of(c), s);
+  const Record *entry = entry_of(record_of(c), s);
   if (entry == nullptr) return {};
   std::string text;
   for (const auto &[key, v] : entry->items())
@@ -153,7 +160,7 @@ std::string block_values(Context &c, const Statement &s) {
 }
 
 std::string record_value(Context &c, int token) {
-  const json &record = record_of(c);
+  const Record &record = record_of(c);
   if (!record.is_object()) return {};
   std::string text;
   for (const std::string &field : facts_of(token).fields)

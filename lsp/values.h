@@ -24,6 +24,6 @@ std::string record_value(Context &c, int token);
 std::string registration_text(const Statement &s, std::size_t closing_or_npos);
 
 // A JSON value of the record as the text shows it.
-std::string value_text(const json &v);
+std::string value_text(const Record &v);
 
 }  // namespace lsp

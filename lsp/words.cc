@@ -1,40 +1,25 @@
 #include "lsp/words.h"
 
-#include <algorithm>
-
-#include "checker/messages/spellings.h"
-#include "checker/messages/units.h"
-#include "format/grammar_walk.h"
-#include "lang/lexmod.h"
+#include "lang/keywords.h"
 
 namespace lsp {
 
-namespace {
-
-bool takes(const std::vector<int> &tokens, int token) {
-  return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
-}
-
-std::vector<int> expected_after(std::initializer_list<int> tokens) {
-  layout::GrammarWalk walk;
-  for (int t : tokens) walk.feed(t);
-  return walk.expected();
-}
-
-}  // namespace
-
 WordKind kind_of(int token) {
-  static const std::vector<int> statements = expected_after({});
-  static const std::vector<int> tissue = expected_after({TISSUE, '{'});
-  static const std::vector<int> probe = expected_after({SOURCE, '{'});
-  static const std::vector<int> flags = expected_after({SET_FLAG});
-  if (takes(statements, token)) {
-    return takes(expected_after({token}), '{') ? WordKind::block : WordKind::statement;
+  const language::Keyword *k = language::keyword(token);
+  if (k == nullptr) return WordKind::other;
+  switch (k->kind) {
+    case language::Kind::statement:
+      return WordKind::statement;
+    case language::Kind::block:
+      return WordKind::block;
+    case language::Kind::tissue_property:
+      return WordKind::tissue_property;
+    case language::Kind::probe_property:
+      return WordKind::probe_property;
+    case language::Kind::flag:
+      break;
   }
-  if (takes(tissue, token)) return WordKind::tissue_property;
-  if (takes(probe, token)) return WordKind::probe_property;
-  if (takes(flags, token)) return WordKind::flag;
-  return WordKind::other;
+  return WordKind::flag;
 }
 
 WordRole role_of(int token) {
@@ -52,8 +37,15 @@ WordRole role_of(int token) {
 
 WordFacts facts_of(int token) {
   WordFacts f;
-  if (const char *name = keyword_name(token)) f.spelling = name;
-  if (const char *unit = keyword_unit(token)) f.unit = unit;
+  const language::Keyword *k = language::keyword(token);
+  if (k == nullptr) return f;
+  f.spelling = k->spellings[0];
+  f.unit = k->unit;
+  f.meaning = k->meaning;
+  f.default_value = k->default_value;
+  f.range = k->accepted;
+  for (const char *field : k->fields)
+    if (field != nullptr) f.fields.push_back(field);
   return f;
 }
 
@@ -64,7 +56,7 @@ std::string describe(int token, bool markdown) {
   if (!f.meaning.empty()) text += ": " + f.meaning;
   if (!f.unit.empty()) text += "\n\nUnit: " + f.unit;
   if (!f.default_value.empty()) text += "\n\nDefault: " + f.default_value;
-  if (!f.range.empty()) text += "\n\nRange: " + f.range;
+  if (!f.range.empty()) text += "\n\nAccepted: " + f.range;
   return text;
 }
 

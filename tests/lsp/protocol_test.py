@@ -276,7 +276,7 @@ class Features(Server):
         hints = self.client.call("textDocument/inlayHint", {**doc(), "range": {"start": position(0, 0),
                                                                                 "end": position(99, 0)}})
         shown = {(h["position"]["line"], h["position"]["character"], h["label"]) for h in hints}
-        for hint in [(0, 25, "s"), (1, 4, "mm"), (4, 20, "mm"), (3, 15, "per mm"), (5, 28, "mm")]:
+        for hint in [(0, 25, "s"), (1, 4, "mm"), (4, 20, "mm"), (3, 15, "1/mm"), (5, 28, "mm")]:
             self.assertIn(hint, shown)
         # The file has errors: no record, so no derived values. Without units:
         c = self.start({}, {"inlayHints": {"units": False}})
