@@ -43,7 +43,7 @@ WordFacts facts_of(int token) {
   f.unit = k->unit;
   f.meaning = k->meaning;
   f.default_value = k->default_value;
-  f.range = k->accepted;
+  f.accepted = k->accepted;
   for (const char *field : k->fields)
     if (field != nullptr) f.fields.push_back(field);
   return f;
@@ -56,7 +56,7 @@ std::string describe(int token, bool markdown) {
   if (!f.meaning.empty()) text += ": " + f.meaning;
   if (!f.unit.empty()) text += "\n\nUnit: " + f.unit;
   if (!f.default_value.empty()) text += "\n\nDefault: " + f.default_value;
-  if (!f.range.empty()) text += "\n\nAccepted: " + f.range;
+  if (!f.accepted.empty()) text += "\n\nAccepted: " + f.accepted;
   return text;
 }
 
