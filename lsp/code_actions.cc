@@ -18,7 +18,8 @@ std::string in_backticks(std::string_view s) { return "`" + std::string(s) + "`"
 std::string title_of(std::string_view text, const Fix &f) {
   const std::string_view old = text.substr(f.begin, f.end - f.begin);
   if (f.begin == f.end) return "Add " + in_backticks(f.text);
-  if (f.text.empty()) return "Remove " + in_backticks(old);
+  // A blank in place of a stray character keeps the words around it apart.
+  if (f.text.find_first_not_of(' ') == std::string::npos) return "Remove " + in_backticks(old);
   return "Write " + in_backticks(f.text) + " for " + in_backticks(old);
 }
 
