@@ -205,7 +205,12 @@ async function main() {
     figures.typicalKeystrokeMs = await keystrokes(page, "\n; a comment, typed");
 
     // A file with mistakes, opened as a user opens one; its screenshot.
-    await page.locator("#open-file").setInputFiles(path.join(args.source, "tests", "check", "files", "mistakes.cfg"));
+    const mistakes = path.join(args.source, "tests", "check", "files", "mistakes.cfg");
+    await page.locator("#open-file").setInputFiles(mistakes);
+    // The file is read in the background: its text in the editor first,
+    // then its answers.
+    await page.waitForFunction((t) => document.getElementById("text").value === t,
+                               fs.readFileSync(mistakes, "utf8"));
     await settled();
     check((await problems.getByRole("listitem").count()) >= 5, "the opened file's problems listed");
 
