@@ -318,17 +318,19 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
         }
         const int error_line = linenumber;
         // A block of no known kind: the token and the braces right after it
-        // are dropped; with no brace after it, the usual recovery goes on
-        // from the next token.
+        // are dropped, or the brackets or braces it opens; with none, the
+        // usual recovery goes on from the next token.
         bool skip = repair.how == Repair::skip_line;
         if (repair.how == Repair::skip_block && lookahead != kEndTerminal) {
-          lookahead = terminal_of(yylex());
-          if (lookahead == terminal_of('{')) {
+          const int open = lookahead == terminal_of('[') ? lookahead : terminal_of('{');
+          const int close = open == terminal_of('[') ? terminal_of(']') : terminal_of('}');
+          if (lookahead != open) lookahead = terminal_of(yylex());
+          if (lookahead == open) {
             skip = true;
             for (int depth = 1; depth > 0 && lookahead != kEndTerminal;) {
               lookahead = terminal_of(yylex());
-              if (lookahead == terminal_of('{')) ++depth;
-              else if (lookahead == terminal_of('}')) --depth;
+              if (lookahead == open) ++depth;
+              else if (lookahead == close) --depth;
             }
             if (lookahead != kEndTerminal) lookahead = terminal_of(yylex());
           } else {

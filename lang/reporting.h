@@ -33,7 +33,8 @@ enum class Repair {
   replace,     // read `token` in place of the lookahead (a misspelt keyword)
   insert,      // read `token` before the lookahead (a `[` written as `(`)
   skip_line,   // drop the rest of the line (another language's comment)
-  skip_block,  // drop the lookahead, and a `{ ... }` right after it (a block of no known kind)
+  skip_block,  // drop the lookahead, and a `{ ... }` right after it (a block of no known kind), or the
+               // `[ ... ]` or `{ ... }` it opens (a vector or block where a number is wanted)
 };
 struct RepairAction {
   Repair how;

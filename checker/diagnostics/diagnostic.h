@@ -37,6 +37,14 @@ class DiagnosticText {
   std::size_t size_ = 0;
 };
 
+// What a hint proposes, as an edit: the text to put in place of the
+// stream offsets [begin, end).  begin -1: no edit.
+struct Fix {
+  long long begin = -1;
+  long long end = -1;
+  std::string text;
+};
+
 // A second place a diagnostic speaks of: the block's `}` beside the value it
 // rejects, the statement a later one overrides, the quote that opened the
 // string an error lies in.  In this file at stream offsets; in an earlier
@@ -59,6 +67,7 @@ struct Diagnostic {
   const char *code = "";  // stable, one per kind of problem
   DiagnosticText message;  // what is wrong
   std::string hint;       // what to do; empty when nothing clear can be said
+  Fix fix;                // the hint's text, where it proposes one
   std::vector<Related> related;
   // Found by validation on what was read around the file's errors: it may
   // change once they are fixed.

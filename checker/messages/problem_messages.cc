@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
+#include "checker/messages/spellings.h"
 #include "checker/text/numbers.h"
+#include "checker/text/quoted.h"
 #include "checker/text/trimmed.h"
 #include "lang/accumulators.h"
 #include "lang/grammar.h"
@@ -45,9 +48,9 @@ struct NamedCharacter {
 constexpr NamedCharacter kNamed[] = {
     {0x00A0, "no-break space", " "},       {0x00B0, "degree sign", ""},
     {0x00B1, "plus-minus sign", ""},        {0x00B2, "superscript two", "2"},
-    {0x00B3, "superscript three", "3"},     {0x00B5, "micro sign", "u"},
+    {0x00B3, "superscript three", "3"},     {0x00B5, "micro sign", ""},
     {0x00B9, "superscript one", "1"},       {0x00D7, "multiplication sign", "*"},
-    {0x03BC, "Greek small letter mu", "u"}, {0x2009, "thin space", " "},
+    {0x03BC, "Greek small letter mu", ""}, {0x2009, "thin space", " "},
     {0x2013, "en dash", "-"},               {0x2014, "em dash", "-"},
     {0x2018, "left single quotation mark", "'"}, {0x2019, "right single quotation mark", "'"},
     {0x201C, "left double quotation mark", "\""}, {0x201D, "right double quotation mark", "\""},
@@ -94,7 +97,7 @@ constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 
-ProblemReport describe_stray_text(std::string_view character, long count) {
+ProblemReport describe_stray_text(std::string_view character, long count, std::string *instead) {
   if (count > 1) {
     const unsigned char byte = static_cast<unsigned char>(character[0]);
     const std::string shown = byte >= 0x20 && byte < 0x7f ? "`" + std::string(1, character[0]) + "`" : byte_text(byte);
@@ -123,6 +126,7 @@ ProblemReport describe_stray_text(std::string_view character, long count) {
     hint = "write a plain space";
   else if (named != nullptr && named->instead[0] != '\0')
     hint = std::string("write `") + named->instead + "`, or remove it";
+  if (named != nullptr && instead != nullptr) *instead = named->instead;
   if (cp == 0xFEFF) hint = "save the file as UTF-8 without a byte order mark";
   return {Code::stray_character, std::move(message), std::move(hint)};
 }
@@ -174,15 +178,16 @@ namespace {
 // An NA that looks like an angle in degrees: what it is in the block's
 // terms, the sine of the half-angle for a detector, the half-angle in
 // radians for a source.
-bool degrees_hint(bool source, double na, std::string &hint) {
+bool degrees_hint(bool source, double na, std::string &hint, std::string *meant = nullptr) {
   const double limit = source ? kLargestSourceNA : kLargestDetectorNA;
   if (!(na > limit && na > kFewestDegrees && na <= kRightAngleDegrees)) return false;
   const double radians = na * kRadiansPerDegree;
+  const std::string value = number(source ? radians : std::sin(radians));
   hint = "`na " + number(na) + "` looks like an angle in degrees: " +
-         (source ? "a source's NA is its half-angle in radians, and " + number(na) + " degrees is `na " +
-                       number(radians) + "`"
+         (source ? "a source's NA is its half-angle in radians, and " + number(na) + " degrees is `na " + value + "`"
                  : "a detector's NA is the sine of its half-angle, and for " + number(na) + " degrees it is `na " +
-                       number(std::sin(radians)) + "`");
+                       value + "`");
+  if (meant != nullptr) *meant = value;
   return true;
 }
 
@@ -213,9 +218,9 @@ ProblemReport describe_closing_again(int production, const char *message) {
           "remove this `}`"};
 }
 
-bool describe_aperture(bool source, double na, ProblemReport &out) {
+bool describe_aperture(bool source, double na, ProblemReport &out, std::string *meant) {
   std::string hint;
-  if (!degrees_hint(source, na, hint)) return false;
+  if (!degrees_hint(source, na, hint, meant)) return false;
   out = {Code::na_in_degrees,
          "`na " + number(na) + "` is above " + (source ? "pi/2 (1.5708), the largest NA of a source" :
                                                           "1, the largest NA of a detector") +
@@ -227,18 +232,20 @@ bool describe_aperture(bool source, double na, ProblemReport &out) {
 ProblemReport describe_incomplete_tissue(const char *message) {
   const struct {
     double value;
-    const char *name;
-  } properties[] = {{cur_tissue.mus, "mus"}, {cur_tissue.mua, "mua"}, {cur_tissue.g, "g"}, {cur_tissue.n, "n"}};
-  std::string missing;
+    int keyword;
+  } properties[] = {{cur_tissue.mus, MUS}, {cur_tissue.mua, MUA}, {cur_tissue.g, G}, {cur_tissue.n, INDEX}};
+  std::string missing, all;
   int count = 0;
   for (const auto &p : properties) {
+    const std::string name = quoted(keyword_name(p.keyword));
+    all += (all.empty() ? "" : &p == std::end(properties) - 1 ? " and " : ", ") + name;
     if (p.value != NOT_GIVEN) continue;
-    missing += std::string(missing.empty() ? "" : ", ") + "`" + p.name + "`";
+    missing += std::string(missing.empty() ? "" : ", ") + name;
     ++count;
   }
   return {Code::tissue_incomplete,
           trimmed(message) + ": " + missing + (count == 1 ? " is" : " are") + " not given (or given as -1)",
-          "a tissue block needs all of `mus`, `mua`, `g` and `n`"};
+          "a tissue block needs all of " + all};
 }
 
 ProblemReport describe_open_quote(OpenQuote where) {

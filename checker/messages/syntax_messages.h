@@ -41,6 +41,12 @@ struct SyntaxReport {
   Code code;
   std::string message;
   std::string hint;
+  // The text the hint proposes for the token found, when it proposes one;
+  // from offset `fix_from` and up to `fix_to` (when not -1) rather than
+  // over the token.
+  bool fixes = false;
+  std::string replacement;
+  long long fix_from = -1, fix_to = -1;
   std::vector<Related> related;  // in the file read
 };
 

@@ -23,4 +23,6 @@ bool is_unit_name(const std::string &word);
 const char *keyword_unit(int keyword);
 
 // What to write instead: "`freq` is in MHz: write `100`".
-std::string unit_hint(int keyword, const NumberWithUnit &n);
+// `replacement`, when given, receives the number to write, or stays empty
+// when the hint names none.
+std::string unit_hint(int keyword, const NumberWithUnit &n, std::string *replacement = nullptr);

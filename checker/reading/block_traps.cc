@@ -6,6 +6,7 @@
 #include "checker/messages/spellings.h"
 #include "checker/text/quoted.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ const char *block_name(int block) {
 }
 
 // A bit for each keyword, for the properties a block was given.
-static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
-std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - NPHOTONS); }
+static_assert(language::kKeywordTokenCount <= 64, "a bit for every keyword");
+std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - language::kFirstKeywordToken); }
 
 int kind_index(int block) { return block == grammar::tissue_block ? 0 : block == grammar::source_block ? 1 : 2; }
 
@@ -56,6 +57,7 @@ void BlockTraps::report_unclosed(int production, TextSpan span) {
   const long kept = out_->add(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end,
                               std::move(message), std::move(hint));
   if (kept >= 0 && !inside.message.empty()) out_->kept_at(kept).related.push_back(std::move(inside));
+  if (kept >= 0 && unclosed_.last_end >= 0) out_->kept_at(kept).fix = {unclosed_.last_end, unclosed_.last_end, " }"};
   if (production != 0) {
     ended_ = {unclosed_.kind, unclosed_.opening, false};
     ended_warning_ = kept;
@@ -86,10 +88,11 @@ void BlockTraps::reduced(int production, TextSpan span) {
     if (nested) nested_in = ended_warning_;
   }
   if (grammar::opens_block(production)) {
-    open_ = Block{grammar::block_of(production), span, 0, {-1, -1}, 0u, false, false, nested, nested_in};
+    open_ = Block{grammar::block_of(production), span, 0, {-1, -1}, 0u, false, false, nested, nested_in, span.end};
     ended_ = {};
     ended_warning_ = -1;
   } else if (grammar::adds_property(production)) {
+    open_.last_end = span.end;
     const int property = last_property_;
     last_property_ = 0;
     if (property == 0) return;

@@ -59,6 +59,7 @@ class BlockTraps {
     bool reopened = false;  // reported as reopened already
     bool nested = false;    // begun inside a block, which it ended unclosed
     long nested_in = -1;    // that block's warning, when kept
+    long long last_end = -1;  // one past its last property, or its `{`
   };
   void report_unclosed(int production, TextSpan span);
 

@@ -7,13 +7,14 @@
 #include "checker/messages/spellings.h"
 #include "checker/text/quoted.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 
 namespace {
 
-static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
+static_assert(language::kKeywordTokenCount <= 64, "a bit for every keyword");
 std::uint64_t bit_of(int keyword) {
-  return keyword >= NPHOTONS && keyword <= MIRROR ? std::uint64_t{1} << (keyword - NPHOTONS) : 0;
+  return language::is_keyword_token(keyword) ? std::uint64_t{1} << (keyword - language::kFirstKeywordToken) : 0;
 }
 std::uint64_t bits_of(std::initializer_list<int> keywords) {
   std::uint64_t bits = 0;
@@ -102,7 +103,7 @@ void FindingsOnErrors::hand_over(const Collector &found, Collector &out, bool on
   if (checked == 0 || !on_errors) return;
   std::string names;
   int count = 0;
-  for (int k = NPHOTONS; k <= MIRROR; ++k) {
+  for (int k = language::kFirstKeywordToken; k <= language::kLastKeywordToken; ++k) {
     if ((checked & bit_of(k)) == 0) continue;
     names += names.empty() ? "" : ", ";
     names += quoted(keyword_name(k));

@@ -1,7 +1,6 @@
 #include "checker/reading/open_quote.h"
 
-#include <cctype>
-#include <cstring>
+#include "lang/word_chars.h"
 
 namespace {
 
@@ -13,11 +12,6 @@ struct Carried {
 };
 Carried carried_quote;
 
-// The quote that opens a string is one right before a word character.
-bool is_word_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("_#/.+-", c) != nullptr;
-}
-
 }  // namespace
 
 void QuoteState::file_begins(bool in_quote) {
@@ -27,6 +21,7 @@ void QuoteState::file_begins(bool in_quote) {
   said_ = false;
 }
 
+// The quote that opens a string is one right before a word character.
 long long QuoteState::last_opening(const SourceText &text, long long before) {
   const std::string &t = text.text();
   std::size_t end = before < 0 || before > static_cast<long long>(t.size()) ? t.size() : static_cast<std::size_t>(before);

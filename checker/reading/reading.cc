@@ -244,8 +244,17 @@ void complete_syntax_errors(Session &s) {
     SyntaxReport r = describe_syntax_error(e);
     d.message = std::move(r.message);
     d.hint = std::move(r.hint);
+    if (r.fixes)
+      d.fix = {r.fix_from >= 0 ? r.fix_from : d.begin, r.fix_to >= 0 ? r.fix_to : d.end, std::move(r.replacement)};
     d.related = std::move(r.related);
-    if (e.quoted_body) d.related.push_back(std::move(quote));
+    if (e.quoted_body) {
+      // Closed where it opens: at the end of its line, in this file.
+      const std::size_t line_end = quote.file.empty() ? text.text().find('\n', static_cast<std::size_t>(quote.begin))
+                                                      : std::string::npos;
+      if (line_end != std::string::npos && static_cast<long long>(line_end) < d.begin)
+        d.fix = {static_cast<long long>(line_end), static_cast<long long>(line_end), "\""};
+      d.related.push_back(std::move(quote));
+    }
   }
   s.pending_syntax.clear();
 }
@@ -265,9 +274,11 @@ void report_probe_refused(Session &s, const Reducing &r, const char *message) {
     ProblemReport p = describe_closing_again(r.production, message);
     const long kept = add(p.code, brace, std::move(p.message), std::move(p.hint));
     const TextSpan first = s.traps.first_closing();
-    if (kept >= 0)
-      s.file.diagnostics.kept_at(kept).related.push_back(
-          {first.begin, first.end, "the block's first `}`, where it registered", {}, 0, 0, 0});
+    if (kept >= 0) {
+      Diagnostic &d = s.file.diagnostics.kept_at(kept);
+      d.related.push_back({first.begin, first.end, "the block's first `}`, where it registered", {}, 0, 0, 0});
+      d.fix = {brace.begin, brace.end, ""};
+    }
     return;
   }
   ProblemReport p = describe_rejection(r.production, message);
@@ -275,9 +286,15 @@ void report_probe_refused(Session &s, const Reducing &r, const char *message) {
   const int keyword = refused_property(message);
   s.aperture_said = keyword == NA;
   const TextSpan property = keyword != 0 ? s.places.open_property(keyword) : TextSpan{-1, -1};
-  if (kept >= 0 && property.begin >= 0)
-    s.file.diagnostics.kept_at(kept).related.push_back(
-        {property.begin, property.end, "the value refused", {}, 0, 0, 0});
+  if (kept < 0 || property.begin < 0) return;
+  Diagnostic &d = s.file.diagnostics.kept_at(kept);
+  d.related.push_back({property.begin, property.end, "the value refused", {}, 0, 0, 0});
+  // An NA in degrees: the fix writes it in the block's terms.
+  ProblemReport degrees;
+  std::string meant;
+  if (keyword == NA && describe_aperture(grammar::block_of(r.production) == grammar::source_block, cur_probe.na,
+                                         degrees, &meant))
+    d.fix = {property.begin, property.end, "na " + meant};
 }
 
 bool checker_report(ReadProblem problem, const char *message) {
@@ -347,9 +364,13 @@ void note_aperture(Session &s, int production, TextSpan brace) {
   const TextSpan na = s.places.open_property(NA);
   if (na.begin < 0) return;
   ProblemReport p;
-  if (!describe_aperture(source, cur_probe.na, p)) return;
+  std::string meant;
+  if (!describe_aperture(source, cur_probe.na, p, &meant)) return;
   const long kept = add(p.code, na, std::move(p.message), std::move(p.hint));
-  if (kept >= 0) s.file.diagnostics.kept_at(kept).related.push_back({brace.begin, brace.end, "the block's `}`", {}, 0, 0, 0});
+  if (kept < 0) return;
+  Diagnostic &d = s.file.diagnostics.kept_at(kept);
+  d.related.push_back({brace.begin, brace.end, "the block's `}`", {}, 0, 0, 0});
+  d.fix = {na.begin, na.end, "na " + meant};
 }
 
 void checker_reduced(int production, TextSpan span) {
@@ -515,29 +536,20 @@ void report_empty() {
       "`source { pos [x y z] dir [0 0 1] }`");
 }
 
-// The parse, derivation and validation of `fp` into `record`: the
-// converter's reading.  -1 after a fatal error of the scanner whose handler
-// returned.
-int parse_guarded(Session &s, SimConfig &record, FILE *fp) {
-  // The record this function filled last comes back to its defaults from
-  // what that reading wrote; any other from cleared bytes.
-  static const SimConfig *filled = nullptr;
-  const bool reread = &record == filled;
-  if (!reread) {
-    std::memset(&record, 0, sizeof record);
-    filled = &record;
-  }
-  // Nothing between here and the scanner has a destructor to run: after a
-  // fatal error the jump leaves only the parse's plain frames behind.
+// The reading itself, false when a fatal error of the scanner jumped out of
+// it.  Nothing here or between here and the scanner has a destructor to
+// run: the jump leaves only the parse's plain frames behind (and
+// WebAssembly's exceptions allow no setjmp beside a destructor's cleanup).
+bool read_unless_fatal(Session &s, SimConfig &record, FILE *fp, bool reread, int &result) {
   std::jmp_buf after_fatal;
   s.after_fatal = &after_fatal;
   if (setjmp(after_fatal) != 0) {
-    filled = nullptr;  // the reading stopped halfway: cleared afresh next time
-    return -1;
+    s.after_fatal = nullptr;
+    return false;
   }
-  const int result = reread ? reread_config(&record, fp) : read_config(&record, fp);
+  result = reread ? reread_config(&record, fp) : read_config(&record, fp);
   s.after_fatal = nullptr;
-  return result;
+  return true;
 }
 
 void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
@@ -550,9 +562,21 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
     file.unreadable = true;
     return;
   }
-  const int result = parse_guarded(s, record, fp);
+  // The record this function filled last comes back to its defaults from
+  // what that reading wrote; any other from cleared bytes.
+  static const SimConfig *filled = nullptr;
+  const bool reread = &record == filled;
+  if (!reread) {
+    std::memset(&record, 0, sizeof record);
+    filled = &record;
+  }
+  int result = 0;
+  if (!read_unless_fatal(s, record, fp, reread, result)) {
+    std::fclose(fp);
+    filled = nullptr;  // the reading stopped halfway: cleared afresh next time
+    return;
+  }
   std::fclose(fp);
-  if (result < 0) return;
   s.traps.finish();
   if (s.statements == 0 && s.reading_errors == 0) report_empty();
   // Validation on what was read, also past syntax errors, which end the

@@ -32,14 +32,14 @@ void StrayCharacters::dropped(unsigned char c, long long at) {
   if (last_.end == at) {
     if (last_.missing > 0 && is_continuation(c)) {
       if (last_.end == last_.begin + 1) last_.second = c;
-      ++last_.end;
       --last_.missing;
+      extend_last();
       return;
     }
     // The same byte again, when it is a character of its own.
     if (last_.missing == 0 && last_.byte == c && continuations(c) < 0) {
-      ++last_.end;
       ++last_.count;
+      extend_last();
       return;
     }
   }
@@ -47,6 +47,13 @@ void StrayCharacters::dropped(unsigned char c, long long at) {
   ProblemReport p = describe_stray_character(static_cast<char>(c));
   last_ = {out_->add(p.code, at, at + 1, std::move(p.message), std::move(p.hint)), at, at + 1, c, 0,
            continuations(c) > 0 ? continuations(c) : 0, 1};
+  // A blank, not nothing: the character ends the word before it, as a blank does.
+  if (last_.index >= 0) out_->kept_at(last_.index).fix = {at, at + 1, " "};
+}
+
+void StrayCharacters::extend_last() {
+  ++last_.end;
+  if (last_.index >= 0) out_->kept_at(last_.index).fix.end = last_.end;
 }
 
 void StrayCharacters::finish_last() {
@@ -73,9 +80,12 @@ void StrayCharacters::complete(const SourceText &text) {
     d.end = r.end;
     // A run of one byte, or one character of several.
     const std::size_t length = static_cast<std::size_t>(r.count > 1 ? 1 : r.end - r.begin);
-    ProblemReport p = describe_stray_text(std::string_view(bytes).substr(static_cast<std::size_t>(r.begin), length), r.count);
+    std::string instead;
+    ProblemReport p = describe_stray_text(std::string_view(bytes).substr(static_cast<std::size_t>(r.begin), length),
+                                          r.count, &instead);
     d.message = std::move(p.message);
     d.hint = std::move(p.hint);
+    if (!instead.empty()) d.fix.text = std::move(instead);
   }
   to_complete_.clear();
   if (carriage_returns_ > 1 && carriage_return_index_ >= 0) {

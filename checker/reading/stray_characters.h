@@ -43,6 +43,8 @@ class StrayCharacters {
   };
   // The last run ends: kept for complete() when its words need the text.
   void finish_last();
+  // One more byte of the last run, and of the text its fix replaces.
+  void extend_last();
   Collector *out_;
   Run last_;
   std::vector<Run> to_complete_;

@@ -192,9 +192,9 @@ KINDS = [
     # A statement short of a value: said where the converter stops, with
     # the short statement as its second place.
     ("statement_short", SHORT, [(6, 1, "missing-value"), (11, 1, "missing-value"), (None, None, "validation-skipped")],
-     "`img_x 5` is short", SHORT.replace("img_x 5", "img_x 5 9").replace("mirror\n", "mirror 1\n")),
+     "`img_x 5` is short: `img_x` takes two integers, the first and the last voxel", SHORT.replace("img_x 5", "img_x 5 9").replace("mirror\n", "mirror 1\n")),
     ("vector_in_parentheses", VALID.replace("pos [5 5 0]", "pos (5 5 0)"), [(8, 16, "vector-brackets")],
-     "write it in square brackets: `[5 5 0]`", VALID),
+     "`pos` takes a vector: three numbers in `[ ]`, in mm; `(` does not begin one", VALID),
     ("block_keyword_misplaced", VALID.replace("tissue {", "tissue 1 {").replace("source { pos", "source { tissue pos"),
      [(6, 8, "block-number"), (7, 17, "nested-block")], "this block is type 1", VALID),
     ("other_languages", FOREIGN, [(1, 1, "foreign-comment"), (2, 15, "foreign-comment"), (10, 1, "no-include")],
@@ -321,10 +321,12 @@ class FileOfMistakes(unittest.TestCase):
         shown_name = '{"file":"n\ufffd\\u0001.cfg"'.encode()
         self.assertEqual(p.stdout.splitlines(), [
             shown_name + b',"line":9,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
-            + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`","hint":""}'.encode(),
+            + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`",'
+            '"hint":"`nphotons` takes an integer, such as `nphotons 1000`"}'.encode(),
             shown_name + skipped,
             b'{"file":"q.cfg","line":9,"column":11,"end_column":17,"severity":"error","code":"syntax-error",'
-            b'"message":"expected an integer, found `a\\\\b\\\\\\\"c`","hint":""}',
+            b'"message":"expected an integer, found `a\\\\b\\\\\\\"c`",'
+            b'"hint":"`nphotons` takes an integer, such as `nphotons 1000`"}',
             b'{"file":"q.cfg"' + skipped])
 
     def test_text_form(self):

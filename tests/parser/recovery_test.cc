@@ -191,6 +191,9 @@ TEST_F(Recovery, RepairsReadTheFileAsMeant) {
        {Repair::skip_block, 0},
        {str("camera"), tok('{'), tok(SEED), tok('{'), tok('}'), integer(9), tok('}'), tok(SEED), integer(5)}, 1, 5, 0},
       {"no_brace_after_the_word", {Repair::skip_block, 0}, {str("x"), integer(3), tok(SEED), integer(5)}, 1, 5, 0},
+      {"brackets_where_a_number_is_wanted",
+       {Repair::skip_block, 0},
+       {tok(FREQ), tok('['), tok('['), integer(1), tok(']'), integer(2), tok(']'), tok(SEED), integer(5)}, 1, 5, 0},
       {"token_not_taken_there", {Repair::replace, '}'}, {str("x"), tok(SEED), integer(5)}, 1, 5, 0},
   };
   const ReadPolicy with_positions = {read_on, quiet, index_span, keep_reduction, true, propose_once};
