@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_arguments.h"
 #include "app/stdout_check.h"
 #include "checker/diagnostics/codes.h"
 #include "core/file_checker.h"
@@ -36,15 +37,19 @@ struct Options {
   // Apply every fix the hints propose to each file, in place.
   bool fix = false;
   std::vector<const char *> files;
+  // -r: a directory's subdirectories too.
+  bool recursive = false;
 };
 
 void print_usage(std::FILE *to, const char *program) {
   std::fprintf(to,
                "usage: %s [options] FILE...\n"
-               "Reports every problem of each configuration file.\n"
+               "Reports every problem of each configuration file; - reads standard input, a directory\n"
+               "stands for the *.cfg files in it.\n"
                "  --format=text|json  text lines (default) or one JSON object per diagnostic\n"
                "  -W error            count warnings as errors\n"
                "  --ignore CODE,...   leave out warnings and notes of these codes\n"
+               "  -r                  with a directory, the *.cfg files of its subdirectories too\n"
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
@@ -130,6 +135,8 @@ int parse_command_line(int argc, char **argv, Options &options) {
       options.effective = true;
     } else if (arg == "--fix") {
       options.fix = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      options.recursive = true;
     } else if (arg == "-W" || arg == "-Werror") {
       if (arg == "-W" && (i + 1 >= argc || std::strcmp(argv[++i], "error") != 0))
         return wrong("'-W' takes one value: error");
@@ -236,16 +243,27 @@ int run(int argc, char **argv) {
 
   lumen::FileChecker checker(options.report, options.format, style, options.effective, diagnostics_out);
   int result = kClean;
-  for (const char *name : options.files) {
-    if (options.fix && !fix_file(name, options.report)) {
+  const FileArguments arguments = expand_file_arguments(options.files, options.recursive);
+  for (const std::string &directory : arguments.empty_directories)
+    std::fprintf(stderr, "%s: %s: no .cfg file in this directory%s\n", kProgramName, directory.c_str(),
+                 options.recursive ? " or below it" : " (-r looks below it too)");
+  for (const FileArgument &file : arguments.files) {
+    if (options.fix && file.name == kStandardInputName) {
+      std::fprintf(stderr, "%s: %s: standard input cannot be fixed in place; nothing changed\n", kProgramName,
+                   file.name.c_str());
       result = kUnreadable;
       continue;
     }
-    const int file_status = checker.check(name);
+    if (options.fix && file.error.empty() && !fix_file(file.path.c_str(), options.report)) {
+      result = kUnreadable;
+      continue;
+    }
+    const int file_status = file.error.empty() ? checker.check(file.name, file.path)
+                                               : checker.unreadable(file.name, file.error);
     if (file_status == kUnreadable) result = kUnreadable;
     else if (file_status == kErrors && result == kClean) result = kErrors;
   }
-  if (options.effective && std::fputs(checker.effective_output(options.files.size() > 1).c_str(), stdout) == EOF)
+  if (options.effective && std::fputs(checker.effective_output(arguments.files.size() > 1).c_str(), stdout) == EOF)
     stdout_write_failed(errno);
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;

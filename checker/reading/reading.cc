@@ -436,7 +436,7 @@ bool read_text(CheckedFile &file, long long upto = -1) {
     return true;
   }
   std::string text, error;
-  if (!read_file_text(file.name, upto, text, error)) {
+  if (!read_file_text(file.opened(), upto, text, error)) {
     add(Code::unreadable_file, {-1, -1}, std::move(error));
     return false;
   }
@@ -473,9 +473,9 @@ void scanner_fatal(const char *message) {
 // can be read once only, so its text is taken first and parsed from memory.
 FILE *open_for_parse(CheckedFile &file, bool &text_read) {
   struct stat st;
-  text_read = file.text_as_read != nullptr || !(stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+  text_read = file.text_as_read != nullptr || !(stat(file.opened().c_str(), &st) == 0 && S_ISREG(st.st_mode));
   if (!text_read) {
-    FILE *fp = open_text_file(file.name.c_str());
+    FILE *fp = open_text_file(file.opened().c_str());
     if (fp == nullptr)
       add(Code::unreadable_file, {-1, -1}, std::string("cannot open the file: ") + std::strerror(errno));
     return fp;

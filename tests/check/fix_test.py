@@ -69,9 +69,10 @@ class Fix(unittest.TestCase):
         self.assertIn("nothing to fix", run("--fix", self.path).stdout)
 
     def test_a_file_that_cannot_be_read_is_left(self):
-        r = run("--fix", self.dir)
+        # The kernel refuses to read this regular file.
+        r = run("--fix", "/proc/self/mem")
         self.assertEqual(r.returncode, 2)
-        self.assertIn("cannot read the file: Is a directory; nothing changed", r.stderr)
+        self.assertIn("/proc/self/mem: cannot read the file: Input/output error; nothing changed", r.stderr)
         self.assertNotEqual(run("--fix", "--effective", self.path).returncode, 0)
 
 

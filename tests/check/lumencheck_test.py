@@ -453,6 +453,39 @@ class CommandLine(unittest.TestCase):
                          [(2, 6, "unit-after-number"), (None, None, "validation-skipped")])
         self.assertIn("`freq` is in MHz", records[0]["hint"])
 
+    def test_dash_is_standard_input(self):
+        text = VALID.replace("freq 100", "freq 100MHz").encode()
+        p = subprocess.run([LUMENCHECK, "--format=json", "-"], input=text, capture_output=True)
+        records = [json.loads(l) for l in p.stdout.decode().splitlines()]
+        self.assertEqual([(r["file"], r["line"], r["code"]) for r in records],
+                         [("<stdin>", 2, "unit-after-number"), ("<stdin>", None, "validation-skipped")])
+        p = subprocess.run([LUMENCHECK, "--fix", "-"], input=text, capture_output=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b"<stdin>: standard input cannot be fixed in place", p.stderr)
+
+    def test_a_directory_is_its_cfg_files(self):
+        # Sorted by name, regular files only, no hidden ones; the files of
+        # the directories below it with -r.
+        files = {"b.cfg": "seed x\n" + VALID, "a.cfg": "seed y\n" + VALID, "notes.txt": "seed z\n",
+                 ".hidden.cfg": "seed w\n" + VALID}
+        with Folder(files) as d:
+            os.mkdir(os.path.join(d, "sub"))
+            os.mkdir(os.path.join(d, "dir.cfg"))
+            os.mkdir(os.path.join(d, "empty"))
+            with open(os.path.join(d, "sub", "c.cfg"), "w") as f:
+                f.write("seed v\n" + VALID)
+            os.symlink(os.path.join(d, "sub"), os.path.join(d, "link"))
+            for args, listed in ((["."], ["./a.cfg", "./b.cfg"]),
+                                 (["-r", "."], ["./a.cfg", "./b.cfg", "./sub/c.cfg"]),
+                                 (["sub", "a.cfg"], ["sub/c.cfg", "a.cfg"])):
+                with self.subTest(args=args):
+                    status, records, _ = json_lines(args, d)
+                    self.assertEqual(status, 1)
+                    self.assertEqual([r["file"] for r in records if r["code"] == "syntax-error"], listed)
+            status, records, err = json_lines(["empty"], d)
+            self.assertEqual((status, records), (0, []))
+            self.assertIn("empty: no .cfg file in this directory", err)
+
     def test_lost_standard_output_is_status_2(self):
         for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"], ["--effective", "mistakes_fixed.cfg"]):
             with self.subTest(args=args), open("/dev/full", "w") as full:
