@@ -272,9 +272,10 @@ std::string_view last_number(std::string_view line) {
 }
 
 bool unit_word(const SyntaxError &e) {
-  if (e.found_token != STRING || !is_unit_name(e.found_text)) return false;
-  if (e.ended_right_before != 0) return grammar::rule(e.ended_right_before).rhs[1] == grammar::number;
-  return in_vector(e) && has(e.expected, ']');
+  if (e.found_token != STRING) return false;
+  const bool after_number = e.ended_right_before != 0 ? grammar::rule(e.ended_right_before).rhs[1] == grammar::number
+                                                      : in_vector(e) && has(e.expected, ']');
+  return after_number && is_unit_name(e.found_text);
 }
 
 // The keyword a unit word is said of: the statement that ended before it,
@@ -309,14 +310,20 @@ Code syntax_error_code(const SyntaxError &e) {
 
 int meant_keyword(const SyntaxError &e) {
   if (e.found_token != STRING || e.quoted_body || syntax_error_code(e) != Code::unknown_word) return 0;
+  return meant_keyword_of_unknown_word(e);
+}
+
+int meant_keyword_of_unknown_word(const SyntaxError &e) {
   const std::string near = nearest_spelling(e.meant_text.empty() ? e.found_text : e.meant_text, e.expected);
   return near.empty() ? 0 : keyword_token(near);
 }
 
-RepairAction repair_of(const SyntaxError &e) {
-  switch (syntax_error_code(e)) {
+RepairAction repair_of(const SyntaxError &e) { return repair_of(e, syntax_error_code(e)); }
+
+RepairAction repair_of(const SyntaxError &e, Code code) {
+  switch (code) {
     case Code::unknown_word:
-      if (const int meant = meant_keyword(e)) return {Repair::replace, meant};
+      if (const int meant = e.quoted_body ? 0 : meant_keyword_of_unknown_word(e)) return {Repair::replace, meant};
       if (e.quoted_body) return {Repair::none, 0};
       // A word of no known kind where a statement begins: a block of its
       // own kind goes with it.

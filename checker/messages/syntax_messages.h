@@ -61,10 +61,14 @@ Code syntax_error_code(const SyntaxError &error);
 // line that another language's comment begins dropped, a block of no known
 // kind dropped with its braces.
 RepairAction repair_of(const SyntaxError &error);
+// The same when its code is known.
+RepairAction repair_of(const SyntaxError &error, Code code);
 
 // The keyword nearest to the word found among those expected, when it is
 // close enough to read it as that keyword; 0 otherwise.
 int meant_keyword(const SyntaxError &error);
+// The same for an error whose code is unknown_word.
+int meant_keyword_of_unknown_word(const SyntaxError &error);
 
 // "a number", "`}` or a tissue property (`mus`, `mua`, `g`, `n`)", ...
 std::string expected_in_words(const std::vector<int> &expected);

@@ -73,7 +73,6 @@ class BlockTraps {
   // a block opens after it.
   Ended ended_;
   long ended_warning_ = -1;
-  bool ended_pending_ = false;  // ended by the lookahead, not yet said
   Block open_;
   int last_property_ = 0;  // the production of the last property read, or 0
   TextSpan last_property_span_{-1, -1};

@@ -54,7 +54,6 @@ struct Session {
   FindingsOnErrors on_errors;
   const ReductionObserver &observer;
   int reading_errors = 0;
-  long statements = 0;  // statements and blocks read
   // Syntax errors kept, whose words need the text before them on their
   // line: completed once the text is at hand.
   std::vector<std::pair<long, SyntaxError>> pending_syntax;
@@ -66,9 +65,6 @@ struct Session {
   long vector_diagnostic = -1;
   // The refusal of the block being closed named its NA.
   bool aperture_said = false;
-  // The last parameter or property read, for a unit written after its number.
-  int last_statement = 0;
-  TextSpan last_statement_span = {-1, -1};
   // Where the reading ends after a fatal error of the scanner whose handler
   // returned.
   std::jmp_buf *after_fatal = nullptr;
@@ -140,9 +136,11 @@ void report_syntax_error(Session &s) {
   e.found = at;
   // Nothing of the statement read yet, and the last statement or property
   // ended after everything else on the stack: the token right follows it.
-  if (e.context.keyword == 0 && s.last_statement != 0 && s.last_statement_span.end >= e.context.block_span.end &&
-      s.last_statement_span.end <= at.begin)
-    e.ended_right_before = s.last_statement;
+  if (e.context.keyword == 0) {
+    TextSpan last;
+    const int ended = s.places.last_ended(at.begin, last);
+    if (ended != 0 && last.end >= e.context.block_span.end) e.ended_right_before = ended;
+  }
   e.quoted_body = e.found_token == STRING && scan_after_quoted_body();
   if (e.quoted_body) {
     e.quote_at = s.quote.open_at();
@@ -183,7 +181,7 @@ void report_syntax_error(Session &s) {
   }
   if (code == Code::nested_block && !ended.by_lookahead) s.traps.withdraw_ended();
   s.traps.syntax_error();
-  s.repair = repair_of(e);
+  s.repair = repair_of(e, code);
   note_failure(s, e, code);
   // The words come once the text of the line is at hand, for those kept.
   const long kept = add(code, at, {});
@@ -348,11 +346,24 @@ constexpr bool watched(int number) {
          grammar::is_parameter(number) || grammar::is_flag_setting(number) || grammar::block_of(number) != 0 ||
          grammar::is_property(number);
 }
-// Looked up at every reduction: a table made at compile time.
+// What the bookkeeping does at each reduction, looked up in a table made
+// at compile time: a file's reductions are mostly its statements.
+struct Watch {
+  bool watched = false;
+  bool value = false;          // a parameter, flag setting or property: its value may repeat another
+  bool probe_closing = false;  // a source's or detector's `}`
+  bool vector_property = false;
+  bool block = false;          // a block's `{` or `}`
+};
 struct Watched {
-  bool at[grammar::kProductionCount + 1] = {};
+  Watch at[grammar::kProductionCount + 1] = {};
   constexpr Watched() {
-    for (int p = 1; p <= grammar::kProductionCount; ++p) at[p] = watched(p);
+    for (int p = 1; p <= grammar::kProductionCount; ++p) {
+      const bool setting = grammar::is_parameter(p) || grammar::is_flag_setting(p);
+      at[p] = {watched(p), setting || grammar::is_property(p),
+               grammar::closes_block(p) && grammar::block_of(p) != grammar::tissue_block,
+               p == production::pos || p == production::dir, grammar::opens_block(p) || grammar::closes_block(p)};
+    }
   }
 };
 constexpr Watched kWatched;
@@ -375,26 +386,21 @@ void note_aperture(Session &s, int production, TextSpan brace) {
 
 void checker_reduced(int production, TextSpan span) {
   Session &s = *session;
-  if (production < 1 || production > grammar::kProductionCount || !kWatched.at[production]) {
+  if (production < 1 || production > grammar::kProductionCount || !kWatched.at[production].watched) {
     if (s.observer) s.observer(production, span);
     return;
   }
-  // A statement, or a block's beginning.
-  if (grammar::is_parameter(production) || grammar::is_flag_setting(production) || grammar::opens_block(production))
-    ++s.statements;
+  const Watch &w = kWatched.at[production];
   // A vector ended with its `]` after all.
-  if (production == production::pos || production == production::dir) s.vector_in_other_brackets = false;
-  if (grammar::is_parameter(production) || grammar::is_flag_setting(production) || grammar::is_property(production)) {
-    s.last_statement = production;
-    s.last_statement_span = span;
-  }
-  if (is_block_closing(production)) {
+  if (w.vector_property) s.vector_in_other_brackets = false;
+  if (w.probe_closing) {
     if (!s.aperture_said && !s.traps.closing_again()) note_aperture(s, production, {span.end - 1, span.end});
     s.aperture_said = false;
   }
   s.traps.reduced(production, span);
   s.places.reduced(production, span);
-  s.repeats.reduced(production, span, *cur_config);
+  if (w.value) s.repeats.statement(production, span, *cur_config);
+  else if (w.block) s.repeats.block(production, span, *cur_config);
   if (production == production::seg_file && scan_in_quote()) {
     // The body of an opening quote with no closing one on its line.
     const long long quote = token_span().begin - 1;
@@ -413,7 +419,7 @@ const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checke
 bool checker_finding(const Finding &f) {
   Session &s = *session;
   // A file with no statement: the one error says so.
-  if (s.statements == 0 && s.reading_errors == 0) return true;
+  if (s.reading_errors == 0 && !s.places.any()) return true;
   ProblemReport p = describe_finding(f, *cur_config);
   const FindingPlace at = finding_place(f, s.places, *cur_config);
   // Kept apart until the reading is done: after an error of the statements
@@ -578,7 +584,8 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
   }
   std::fclose(fp);
   s.traps.finish();
-  if (s.statements == 0 && s.reading_errors == 0) report_empty();
+  const bool empty = s.reading_errors == 0 && !s.places.any();
+  if (empty) report_empty();
   // Validation on what was read, also past syntax errors, which end the
   // converter's reading before it.
   if (result == READ_PARSE_FAILED) {
@@ -590,7 +597,7 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
   file.converts = result == 0 && s.reading_errors == 0;
   // The notes of a file that converts; on a file with errors, what they
   // would be once the errors are fixed.
-  const bool noted = s.statements > 0 && (file.converts || s.reading_errors > 0);
+  const bool noted = !empty && (file.converts || s.reading_errors > 0);
   Collector &notes = s.found_on_errors;
   if (noted) note_file(record, file.name, s.places, notes);
   // The text as far as the diagnostics need it; all of it for an observer,

@@ -1,5 +1,9 @@
 #include "checker/reading/repeats.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "checker/messages/spellings.h"
 #include "checker/text/numbers.h"
 #include "checker/text/quoted.h"
@@ -8,33 +12,77 @@
 
 namespace {
 
-// The value a statement leaves in the record, as the messages show it.
-std::string value_of(int production, const SimConfig &c) {
-  if (grammar::is_flag_setting(production)) {
-    const effects::FlagSetting *f = effects::flag_setting(grammar::keyword_of(production));
-    return f != nullptr ? std::to_string(c.*(f->field) != 0 ? 1 : 0) : "";
+using repeats::Field;
+
+constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) { return {kind, offset, size}; }
+
+constexpr repeats::Fields all_fields() {
+  repeats::Fields all;
+  Field *of = all.of;
+  {
+    constexpr std::size_t kInteger = sizeof(int32_t), kReal = sizeof(double);
+    of[production::nphotons] = field(Field::integer, offsetof(SimConfig, nphotons), kInteger);
+    of[production::seed] = field(Field::integer, offsetof(SimConfig, seed), kInteger);
+    of[production::seg_file] = field(Field::name, offsetof(SimConfig, seg_file), 0);
+    of[production::freq] = field(Field::real, offsetof(SimConfig, freq), kReal);
+    of[production::c0] = field(Field::real, offsetof(SimConfig, c0), kReal);
+    of[production::start_time] = field(Field::real, offsetof(SimConfig, start_time), kReal);
+    of[production::gate_width] = field(Field::real, offsetof(SimConfig, gate_width), kReal);
+    of[production::ngates] = field(Field::integer, offsetof(SimConfig, ngates), kInteger);
+    // A range's first and last index lie side by side.
+    of[production::image_x] = field(Field::range, offsetof(SimConfig, x_first), 2 * kInteger);
+    of[production::image_y] = field(Field::range, offsetof(SimConfig, y_first), 2 * kInteger);
+    of[production::image_z] = field(Field::range, offsetof(SimConfig, z_first), 2 * kInteger);
+    of[production::dx] = field(Field::real, offsetof(SimConfig, xstep), kReal);
+    of[production::dy] = field(Field::real, offsetof(SimConfig, ystep), kReal);
+    of[production::dz] = field(Field::real, offsetof(SimConfig, zstep), kReal);
+    of[production::nxvox] = field(Field::integer, offsetof(SimConfig, nxvox), kInteger);
+    of[production::nyvox] = field(Field::integer, offsetof(SimConfig, nyvox), kInteger);
+    of[production::nzvox] = field(Field::integer, offsetof(SimConfig, nzvox), kInteger);
+    of[production::gen_twopt] = field(Field::flag, offsetof(SimConfig, gen_twopt), 1);
+    of[production::source_move] = field(Field::flag, offsetof(SimConfig, source_move), 1);
+    of[production::detector_move] = field(Field::flag, offsetof(SimConfig, detector_move), 1);
+    of[production::exiting_move] = field(Field::flag, offsetof(SimConfig, exiting_move), 1);
+    of[production::exact_exit_time] = field(Field::flag, offsetof(SimConfig, exact_exit_time), 1);
+    of[production::matlab_order] = field(Field::flag, offsetof(SimConfig, matlab_order), 1);
+    of[production::mirror] = field(Field::flag, offsetof(SimConfig, mirror), 1);
   }
-  const auto range = [](int32_t first, int32_t last) { return std::to_string(first) + " " + std::to_string(last); };
-  switch (production) {
-    case production::nphotons: return std::to_string(c.nphotons);
-    case production::seed: return std::to_string(c.seed);
-    case production::seg_file: return std::string("\"") + c.seg_file + "\"";
-    case production::freq: return given_number(c.freq);
-    case production::c0: return given_number(c.c0);
-    case production::start_time: return given_number(c.start_time);
-    case production::gate_width: return given_number(c.gate_width);
-    case production::ngates: return std::to_string(c.ngates);
-    case production::image_x: return range(c.x_first, c.x_last);
-    case production::image_y: return range(c.y_first, c.y_last);
-    case production::image_z: return range(c.z_first, c.z_last);
-    case production::dx: return given_number(c.xstep);
-    case production::dy: return given_number(c.ystep);
-    case production::dz: return given_number(c.zstep);
-    case production::nxvox: return std::to_string(c.nxvox);
-    case production::nyvox: return std::to_string(c.nyvox);
-    case production::nzvox: return std::to_string(c.nzvox);
-    default: return "";
+  return all;
+}
+constexpr repeats::Fields kAllFields = all_fields();
+static_assert(offsetof(SimConfig, x_last) == offsetof(SimConfig, x_first) + sizeof(int32_t) &&
+                  offsetof(SimConfig, y_last) == offsetof(SimConfig, y_first) + sizeof(int32_t) &&
+                  offsetof(SimConfig, z_last) == offsetof(SimConfig, z_first) + sizeof(int32_t),
+              "a range's ends are read as one word");
+
+// Every flag setting has its field above: the flags of the statement effects.
+constexpr bool every_flag_has_its_field() {
+  for (int p = 1; p <= grammar::kProductionCount; ++p)
+    if (grammar::is_flag_setting(p) && kAllFields.of[p].kind != Field::flag) return false;
+  return true;
+}
+static_assert(every_flag_has_its_field());
+
+std::string shown(const Field &f, std::uint64_t word, const std::string &name) {
+  const auto integer = [](std::uint64_t w, int half) {
+    int32_t v;
+    const uint32_t bits = static_cast<uint32_t>(w >> (32 * half));
+    std::memcpy(&v, &bits, sizeof v);
+    return std::to_string(v);
+  };
+  switch (f.kind) {
+    case Field::integer: return integer(word, 0);
+    case Field::real: {
+      double v;
+      std::memcpy(&v, &word, sizeof v);
+      return given_number(v);
+    }
+    case Field::range: return integer(word, 0) + " " + integer(word, 1);
+    case Field::flag: return word != 0 ? "1" : "0";
+    case Field::name: return "\"" + name + "\"";
+    case Field::none: break;
   }
+  return "";
 }
 
 const char *word_of(int production) {
@@ -46,49 +94,59 @@ bool same_vector(const Vec3 &a, const Vec3 &b) { return a.x == b.x && a.y == b.y
 
 }  // namespace
 
-void Repeats::reduced(int production, TextSpan span, const SimConfig &c) {
+const repeats::Fields repeats::kFields = kAllFields;
+
+void Repeats::block(int production, TextSpan span, const SimConfig &c) {
   if (grammar::opens_block(production)) {
     open_ = span;
     closed_ = false;
     return;
   }
-  if (grammar::closes_block(production)) {
-    const int block = grammar::block_of(production);
-    const std::size_t before = block == grammar::tissue_block   ? tissues_.size()
-                               : block == grammar::source_block ? sources_.size()
-                                                                : detectors_.size();
-    const int32_t count = block == grammar::tissue_block ? c.ntissue : block == grammar::source_block ? c.nsrc : c.ndet;
-    if (count > static_cast<int32_t>(before) && count <= (block == grammar::tissue_block ? MAXTISSUE - 1 : MAXDET)) {
-      // A second `}` registers the block again: the block-reopened
-      // warning says so.
-      if (closed_)
-        (block == grammar::tissue_block ? tissues_ : block == grammar::source_block ? sources_ : detectors_)
-            .push_back(open_);
-      else
-        registered(block, count, c);
-    }
-    closed_ = true;
-    return;
+  if (!grammar::closes_block(production)) return;
+  const int block = grammar::block_of(production);
+  const std::size_t before = block == grammar::tissue_block   ? tissues_.size()
+                             : block == grammar::source_block ? sources_.size()
+                                                              : detectors_.size();
+  const int32_t count = block == grammar::tissue_block ? c.ntissue : block == grammar::source_block ? c.nsrc : c.ndet;
+  if (count > static_cast<int32_t>(before) && count <= (block == grammar::tissue_block ? MAXTISSUE - 1 : MAXDET)) {
+    // A second `}` registers the block again: the block-reopened warning
+    // says so.
+    if (closed_)
+      (block == grammar::tissue_block ? tissues_ : block == grammar::source_block ? sources_ : detectors_)
+          .push_back(open_);
+    else
+      registered(block, count, c);
   }
-  if (production == production::nested_set_flag ||
-      !(grammar::is_parameter(production) || grammar::is_flag_setting(production)))
-    return;
-  if (last_.empty()) last_.resize(grammar::kProductionCount + 1);
+  closed_ = true;
+}
+
+void Repeats::given_again(int production, TextSpan span, std::uint64_t now) {
+  const Field &f = repeats::kFields.of[production];
+  const Value &last = last_[static_cast<std::size_t>(production)];
+  report_repeat(production, span, shown(f, last.word, {}), shown(f, now, {}), last.at);
+}
+
+void Repeats::named(int production, TextSpan span, const SimConfig &c) {
   Value &last = last_[static_cast<std::size_t>(production)];
-  std::string now = value_of(production, c);
-  if (last.given && now != last.shown) {
-    const std::string word = quoted(grammar::is_flag_setting(production) ? std::string("set_flag ") + word_of(production)
-                                                                        : std::string(word_of(production)));
-    const long kept = out_->add(Code::statement_repeated, span.begin, span.end,
-                                word + " is given again, with another value: " + now + " here replaces " +
-                                    last.shown + ", and only the last counts",
-                                "keep the one meant, and remove the other");
-    if (kept >= 0)
-      out_->kept_at(kept).related.push_back({last.at.begin, last.at.end, "the earlier value, " + last.shown +
-                                                                             ", which this one overrides",
-                                             {}, 0, 0, 0});
+  if (last.given && last_name_ != c.seg_file) {
+    const Field &f = repeats::kFields.of[production];
+    report_repeat(production, span, shown(f, 0, last_name_), shown(f, 0, c.seg_file), last.at);
   }
-  last = {true, span, std::move(now)};
+  last = {true, span, 0};
+  last_name_ = c.seg_file;
+}
+
+void Repeats::report_repeat(int production, TextSpan span, const std::string &before, const std::string &after,
+                            TextSpan earlier) {
+  const std::string word = quoted(grammar::is_flag_setting(production) ? std::string("set_flag ") + word_of(production)
+                                                                      : std::string(word_of(production)));
+  const long kept = out_->add(Code::statement_repeated, span.begin, span.end,
+                              word + " is given again, with another value: " + after + " here replaces " + before +
+                                  ", and only the last counts",
+                              "keep the one meant, and remove the other");
+  if (kept >= 0)
+    out_->kept_at(kept).related.push_back(
+        {earlier.begin, earlier.end, "the earlier value, " + before + ", which this one overrides", {}, 0, 0, 0});
 }
 
 void Repeats::registered(int block, int count, const SimConfig &c) {

@@ -1,5 +1,7 @@
 #include "checker/reading/statement_places.h"
 
+#include <algorithm>
+
 #include "lang/grammar.h"
 #include "model/sim_config.h"
 
@@ -33,10 +35,14 @@ void StatementPlaces::reduced(int production, TextSpan span) {
   }
   if (grammar::opens_block(production)) {
     open_ = Block{};
+    block_begun_ = true;
     return;
   }
   if (grammar::is_property(production)) {
-    if (const int slot = slot_of(grammar::keyword_of(production)); slot >= 0) open_.property[slot] = span;
+    if (const int slot = slot_of(grammar::keyword_of(production)); slot >= 0) {
+      open_.property[slot] = span;
+      open_.production[slot] = production;
+    }
     return;
   }
   // A block registered when its count grew; a rejected one leaves it.
@@ -80,6 +86,24 @@ TextSpan StatementPlaces::source_property(int index, int keyword) const { return
 TextSpan StatementPlaces::detector_property(int index, int keyword) const {
   return property_of(detectors_, index, keyword);
 }
+int StatementPlaces::last_ended(long long before, TextSpan &span) const {
+  int last = 0;
+  span = kNowhere;
+  const auto consider = [&](int production, TextSpan at) {
+    if (at.begin >= 0 && at.end <= before && at.end > span.end) {
+      last = production;
+      span = at;
+    }
+  };
+  for (int p = 1; p <= grammar::kProductionCount; ++p) consider(p, statements_[static_cast<std::size_t>(p)]);
+  for (int slot = 0; slot < 4; ++slot) consider(open_.production[slot], open_.property[slot]);
+  return last;
+}
+
+bool StatementPlaces::any() const {
+  return block_begun_ || std::any_of(statements_.begin(), statements_.end(), [](TextSpan t) { return t.begin >= 0; });
+}
+
 TextSpan StatementPlaces::open_property(int keyword) const {
   const int slot = slot_of(keyword);
   return slot >= 0 ? open_.property[slot] : kNowhere;

@@ -30,17 +30,25 @@ class StatementPlaces {
   // The same in the block being read.
   TextSpan open_property(int keyword) const;
 
+  // The parameter, flag setting or property of the block being read that
+  // ends last, before offset `before`: its production (0 for none) and span.
+  int last_ended(long long before, TextSpan &span) const;
+  // Whether any statement was read, or a block begun.
+  bool any() const;
+
  private:
   // A block's places: its `}`, and the last property of each of its four
   // keywords (mus, mua, g, n; pos, dir, rad, na).
   struct Block {
     TextSpan brace{-1, -1};
     TextSpan property[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    int production[4] = {0, 0, 0, 0};  // of each property
   };
   static TextSpan property_of(const std::vector<Block> &blocks, int i, int keyword);
 
   std::vector<TextSpan> statements_;
   Block open_;
+  bool block_begun_ = false;
   std::vector<Block> tissues_, sources_, detectors_;
   int ntissue_ = 0, nsrc_ = 0, ndet_ = 0;  // the record's counts last seen
 };

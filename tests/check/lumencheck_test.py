@@ -297,10 +297,12 @@ class Diagnostics(unittest.TestCase):
             self.assertEqual((len(errors), len(records)), (1000, 2001))
             last = records[-1]
             self.assertEqual(last["code"], "diagnostics-left-out")
-            # Validation's findings on the defaults (no gates, no source),
-            # which rest on the errors, come after them and are left out too.
+            # Validation's findings on the defaults (no gates, no source, no
+            # tissue, no detector), which rest on the errors, come after
+            # them and are left out too.
             self.assertEqual(last["left_out"], {"syntax-error": 501, "stray-character": 200, "time-gates": 1,
-                                                "no-source": 1, "validation-skipped": 1})
+                                                "no-source": 1, "no-tissue": 1, "no-detector": 1,
+                                                "validation-skipped": 1})
 
 
 class FileOfMistakes(unittest.TestCase):
