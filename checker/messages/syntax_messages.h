@@ -29,7 +29,7 @@ struct SyntaxError {
   TextSpan ended_block_opening = {-1, -1};
   bool stray_bracket = false;   // a stray `(` came right before the token
   std::string meant_text;       // the word meant, when it differs from the text found (`mus` for `µs`)
-  int block_number = 0;         // the number the block being opened would have (tissue type, source, detector)
+  long long block_number = 0;   // the number the block being opened would have (tissue type, source, detector)
   // Completed with the text at hand: the statement being read, as written;
   // where the quote still open was opened ("on line 4").
   std::string_view statement_text;

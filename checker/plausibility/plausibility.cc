@@ -81,10 +81,12 @@ void plausible_ranges(const SimConfig &c, const StatementPlaces &places, Collect
       add(out, Code::image_range_beyond, at,
           range + " is reversed: its first voxel comes after its last",
           "give the first voxel, then the last, both counted from 0");
-    else if (last[axis] >= count[axis])
-      add(out, Code::image_range_beyond, at,
-          range + " ends past the last voxel " + std::to_string(count[axis] - 1) + " of " + voxels,
-          "voxels are counted from 0: " + voxels + " has voxels 0 to " + std::to_string(count[axis] - 1));
+    else if (last[axis] >= count[axis]) {
+      // Of any count, also the least (a record read around errors holds any).
+      const std::string final_voxel = std::to_string(static_cast<long long>(count[axis]) - 1);
+      add(out, Code::image_range_beyond, at, range + " ends past the last voxel " + final_voxel + " of " + voxels,
+          "voxels are counted from 0: " + voxels + " has voxels 0 to " + final_voxel);
+    }
   }
 }
 

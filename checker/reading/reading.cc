@@ -169,7 +169,7 @@ void report_syntax_error(Session &s) {
     }
   }
   const SimConfig &c = *cur_config;
-  e.block_number = e.context.keyword == TISSUE ? c.ntissue + 1 : e.context.keyword == SOURCE ? c.nsrc : c.ndet;
+  e.block_number = e.context.keyword == TISSUE ? c.ntissue + 1LL : e.context.keyword == SOURCE ? c.nsrc : c.ndet;
 
   const Code code = syntax_error_code(e);
   if (code == Code::vector_brackets) {
