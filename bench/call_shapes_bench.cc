@@ -8,9 +8,6 @@
 // programs write to standard output, which goes to /dev/null: the figures
 // are the programs' own, not a file system's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,8 +19,7 @@
 #include <vector>
 
 #include "bench/shapes.h"
-
-extern char **environ;
+#include "bench/spawn.h"
 
 namespace {
 
@@ -31,24 +27,7 @@ constexpr int kRuns = 1000;
 constexpr int kSmallFiles = 10000;
 constexpr size_t kLargeBytes = size_t{40} << 20;
 
-// Runs the program with these arguments, its output streams discarded;
-// false unless it exits with status 0.
-bool run(const std::string &program, const std::vector<std::string> &args) {
-  std::vector<char *> argv{const_cast<char *>(program.c_str())};
-  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool run(const std::string &program, const std::vector<std::string> &args) { return spawn::run(program, args).ok; }
 
 void write_file(const std::string &name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
 
