@@ -1,5 +1,10 @@
 // The three ways lumenprep is called, timed as whole processes:
-//   Runs1000    1,000 separate runs on examples/typical.cfg;
+//   Runs1000    1,000 separate runs on examples/typical.cfg, each beside a
+//               run of do_nothing (a dynamically linked C program that
+//               does nothing, bench/do_nothing.c), in turn: the time is
+//               lumenprep's alone; counters give a call's microseconds,
+//               the floor's, what lumenprep costs beyond it, and the
+//               ratio of the two (of_floor);
 //   Files10000  one run that converts 10,000 small files;
 //   File40MB    one run on a 40 MB configuration.
 // Usage: call_shapes_bench [benchmark flags] [PROGRAM...]
@@ -79,9 +84,24 @@ const Fixture &fixture() {
 
 void Runs1000(benchmark::State &state, const std::string &program) {
   fixture();
-  for (auto _ : state)
-    for (int i = 0; i < kRuns; ++i)
-      if (!run(program, {"typical.cfg"})) state.SkipWithError("a run failed");
+  double calls = 0, floor = 0;
+  for (auto _ : state) {
+    double these = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      const spawn::Cost call = spawn::run(program, {"typical.cfg"});
+      const spawn::Cost nothing = spawn::run(DO_NOTHING_PROGRAM, {"typical.cfg"});
+      if (!call.ok || !nothing.ok) state.SkipWithError("a run failed");
+      these += call.wall;
+      floor += nothing.wall;
+    }
+    calls += these;
+    state.SetIterationTime(these);
+  }
+  const double runs = static_cast<double>(state.iterations()) * kRuns;
+  state.counters["call_us"] = calls / runs * 1e6;
+  state.counters["floor_us"] = floor / runs * 1e6;
+  state.counters["beyond_us"] = (calls - floor) / runs * 1e6;
+  state.counters["of_floor"] = calls / floor;
 }
 
 void Files10000(benchmark::State &state, const std::string &program) {
@@ -118,7 +138,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   for (const std::string &p : programs) {
-    benchmark::RegisterBenchmark(("Runs1000/" + p).c_str(), Runs1000, p)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("Runs1000/" + p).c_str(), Runs1000, p)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark(("Files10000/" + p).c_str(), Files10000, p)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("File40MB/" + p).c_str(), File40MB, p)->Unit(benchmark::kMillisecond)->UseRealTime();
   }

@@ -10,8 +10,9 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   set_source_files_properties(token_starts_avx2.cc PROPERTIES COMPILE_OPTIONS -mavx2)
 endif()
 
+add_executable(do_nothing do_nothing.c)
 add_executable(call_shapes_bench call_shapes_bench.cc)
 target_link_libraries(call_shapes_bench PRIVATE benchmark::benchmark)
 target_compile_definitions(call_shapes_bench PRIVATE
   LUMENPREP_TYPICAL_CFG="${PROJECT_SOURCE_DIR}/examples/typical.cfg")
-lumenprep_runs_programs(call_shapes_bench LUMENPREP_PROGRAM=lumenprep)
+lumenprep_runs_programs(call_shapes_bench LUMENPREP_PROGRAM=lumenprep DO_NOTHING_PROGRAM=do_nothing)
