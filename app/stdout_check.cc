@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/exit_status.h"
+#include "lang/exit_status.h"
 #include "output/output_file.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/read_config.h"
-#include "app/text_stream.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 #include "bench/shapes.h"
 #include "lang/lexmod.h"
 #include "model/sim_config.h"

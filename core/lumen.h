@@ -23,14 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/exit_status.h"
+
 namespace lumen {
 
 inline constexpr const char *kTextName = "<string>";
 
 // The programs' exit statuses, as the calls report them.
-inline constexpr int kStatusOk = 0;        // converted, drawn, or no error
-inline constexpr int kStatusFailed = 1;    // a problem of the configuration
-inline constexpr int kStatusInternal = 2;  // memory exhausted, a scanner failure
+inline constexpr int kStatusOk = EXIT_OK;              // converted, drawn, or no error
+inline constexpr int kStatusFailed = EXIT_FAILED;      // a problem of the configuration
+inline constexpr int kStatusInternal = EXIT_INTERNAL;  // memory exhausted, a scanner failure
 
 enum class Severity { error, warning, note };
 
@@ -60,6 +62,7 @@ struct Related {
 struct Diagnostic {
   std::string file;
   Place begin, end;  // end: one past the last byte concerned
+  int end_column = 0;  // lumencheck's end column: one past the last on begin's line (0: the file)
   Severity severity = Severity::error;
   std::string code;     // stable, one per kind of problem (lumencheck --list-codes)
   std::string message;  // what is wrong
@@ -127,5 +130,29 @@ PictureResult picture(std::string_view text, const PictureOptions &options = {})
 
 // The toolset's version, as every program's --version prints it.
 const char *version();
+
+// One keyword of the language, as lang/keywords.h describes it: for hovers,
+// completion and units in editors, and the defaults in scripts.  Units are
+// the language's: lengths in mm, times in s, coefficients in 1/mm, the
+// frequency in MHz, the speed of light in mm/s.
+struct Keyword {
+  std::string name;                    // the spelling shown: "mua"
+  std::vector<std::string> spellings;  // the forms people write, lower case (any case is read)
+  std::string kind;       // "statement", "block", "tissue property", "probe property", "flag"
+  std::string value;      // "integer", "number", "count", "vector", "name", "index range",
+                          // "boolean", "flag setting", "none" (a block)
+  std::string dimension;  // "length", "time", "frequency", "per length", "speed", "none"
+  std::string unit;       // "mm", "s", "1/mm", "MHz", "mm/s"; empty for none
+  std::string default_value;  // what the record holds when no statement sets it; empty for none
+  std::string accepted;       // what validation and registration accept; empty when anything is
+  std::vector<std::string> fields;  // the record's fields it writes (the effective record's names)
+  std::string meaning;              // one sentence
+};
+
+// Every keyword, in the order of the scanner's rules.
+const std::vector<Keyword> &keywords();
+// The keyword that `word` spells (one of its spellings, in any case), or
+// nullptr.
+const Keyword *keyword(std::string_view word);
 
 }  // namespace lumen

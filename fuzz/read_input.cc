@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/read_config.h"
-#include "app/text_stream.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
 #include "lang/lexmod.h"

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/text_stream.h"
+#include "reader/text_stream.h"
 #include "tests/support/chunked_stream.h"
 #include "fuzz/exit_trap.h"
 #include "tests/support/reference_scanner.h"
 #include "tests/support/scanner_host.h"
+#include "lang/exit_status.h"
 #include "lang/lexmod.h"
 
 namespace {
 
 constexpr size_t kHeader = 6;
-constexpr int kReadFailedStatus = 2;
 
 struct Setup {
   int state;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A failed read ends the run; what was returned before it is exact for
     // the bytes delivered before the fault (a CR there stays alone, since
     // its LF could not be read).
-    if (status != kReadFailedStatus || !faulted) std::abort();
+    if (status != EXIT_INTERNAL || !faulted) std::abort();
     const std::string head = raw.substr(0, s.fail_at);
     ref::Scanner model;
     model.state = s.state;

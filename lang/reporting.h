@@ -10,10 +10,8 @@
 // read on past a refused value.
 #pragma once
 
+#include "lang/exit_status.h"
 #include "lang/lexmod.h"
-
-// The converter's exit status once a problem has ended the run.
-inline constexpr int kReadFailedStatus = 1;
 
 // Bytes of the configuration stream, as offsets from its start: the first
 // and one past the last.  -1 where unknown.

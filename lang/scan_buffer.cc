@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "lang/exit_status.h"
 #include "lang/scan_module.h"
 #include "lang/scan_number.h"
 #include "lang/scan_position.h"
@@ -51,7 +52,7 @@ static ScanBuffer *own_buffer = nullptr;
 void yy_fatal_error(const char *message) {
   if (scan_fatal_hook != nullptr) scan_fatal_hook(message);
   fprintf(stderr, "%s\n", message);
-  exit(2);
+  exit(EXIT_INTERNAL);
 }
 
 void *yy_flex_alloc(size_t size) { return malloc(size); }

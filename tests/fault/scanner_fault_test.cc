@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_stream.h"
+#include "reader/text_stream.h"
 #include "tests/support/chunked_stream.h"
 #include "tests/support/scanner_host.h"
 #include "lang/lexmod.h"

@@ -117,7 +117,7 @@ TEST_F(Recovery, WithoutPositionsTheSameRecoveryBetweenStatements) {
 TEST_F(Recovery, WithPositionsAPolicyThatStopsEndsTheRun) {
   static const ReadPolicy stop_with_positions = {stop, quiet, index_span, nullptr, false};
   read_policy = &stop_with_positions;
-  EXPECT_EXIT(parse({tok(SEED), integer(5), tok(FREQ), str("x")}), ::testing::ExitedWithCode(kReadFailedStatus), "");
+  EXPECT_EXIT(parse({tok(SEED), integer(5), tok(FREQ), str("x")}), ::testing::ExitedWithCode(EXIT_FAILED), "");
   EXPECT_EQ(parse({tok(TISSUE), tok('{'), tok('}'), tok(SEED), integer(5)}), 1);
   EXPECT_EQ(reports, (std::vector<Report>{{ReadProblem::incomplete_tissue, 2}}));
   EXPECT_EQ(tokens_read(), 3) << "nothing read after the block";

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/read_config.h"
+#include "reader/read_config.h"
 #include "model/sim_config.h"
 #include "tests/picture/picture_check.h"
 #include "tests/support/required_tool.h"
