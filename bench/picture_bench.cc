@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/read_config.h"
+#include "reader/read_config.h"
 #include "bench/probe_layouts.h"
 #include "picture/geometry_picture.h"
 
