@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,14 +33,11 @@ struct Layout {
 constexpr Layout kLayouts[] = {{"scattered", probe_layouts::scattered}, {"array", probe_layouts::array}};
 
 // The file of the layout and size, written once and kept until the end of
-// the run; the 400 MB one only while its benchmarks run.
+// the run (in a directory removed then).
 std::string file_of(const Layout &layout, int mb) {
   const std::string name = std::string(layout.name) + "_" + std::to_string(mb) + ".cfg";
-  static std::map<std::string, bool> written;
-  if (!written[name]) {
+  if (access(name.c_str(), R_OK) != 0)
     std::ofstream(name, std::ios::binary) << probe_layouts::configuration(layout.probes(), static_cast<std::size_t>(mb) * kMB);
-    written[name] = true;
-  }
   return name;
 }
 
@@ -64,7 +60,6 @@ void Ratio(benchmark::State &state, std::string view, std::string prep, Layout l
   state.counters["ratio"] = view_cpu / prep_cpu;
   state.counters["wall_ratio"] = view_wall / prep_wall;
   state.counters["lumenview_MBps"] = mb * runs / view_cpu;
-  if (mb >= 400) std::remove(file.c_str());
 }
 
 std::string real_path(const char *name) {
