@@ -132,7 +132,7 @@ struct NearSegment {
     // distances by far less than this.
     const double band = 1e-7 * (1 + d * d);
     const bool sure = d >= 0;
-    return sure & (e2 > d * d + band) ? Verdict::no : sure & (e2 < d * d - band) ? Verdict::yes : Verdict::ask;
+    return (sure & (e2 > d * d + band)) ? Verdict::no : (sure & (e2 < d * d - band)) ? Verdict::yes : Verdict::ask;
   }
 };
 
