@@ -1,0 +1,18 @@
+// The reading core's answers as plain Python values, which the Python layer
+// (lumenprep/_diagnostic.py) turns into its classes.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <vector>
+
+#include "core/lumen.h"
+
+namespace lumenprep_python {
+
+// One dict per diagnostic, keyed by the field names of
+// lumenprep.Diagnostic; places as (line, column, offset) with None for the
+// file as a whole.
+pybind11::list diagnostic_values(const std::vector<lumen::Diagnostic> &diagnostics);
+
+}  // namespace lumenprep_python
