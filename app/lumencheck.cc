@@ -11,28 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "lang/exit_status.h"
-#include "reader/out_of_memory.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
 #include "checker/codes.h"
-#include "checker/effective_run.h"
-#include "checker/reading.h"
-#include "checker/render.h"
-#include "model/sim_config.h"
+#include "core/file_checker.h"
+#include "core/version.h"
+#include "reader/out_of_memory.h"
 
 namespace {
 
-constexpr int kClean = EXIT_OK;           // no file has an error
-constexpr int kErrors = EXIT_FAILED;      // some file has one
-constexpr int kUnreadable = EXIT_INTERNAL;  // a file not read, a bad option, an internal failure
-constexpr int kGoOn = -1;        // the command line is sound: check
+constexpr int kClean = lumen::kCheckClean;
+constexpr int kErrors = lumen::kCheckErrors;
+constexpr int kUnreadable = lumen::kCheckUnreadable;
+constexpr int kGoOn = -1;  // the command line is sound: check
 constexpr const char *kProgramName = "lumencheck";
 
-enum class Format { text, json };
-
 struct Options {
-  Format format = Format::text;
+  lumen::CheckForm format = lumen::CheckForm::text;
   ReportOptions report;
   // The record of each file that converts as JSON on standard output; the
   // diagnostics then go to standard error.
@@ -56,9 +50,9 @@ void print_usage(std::FILE *to, const char *program) {
                program);
 }
 
-bool parse_format(const char *value, Format &format) {
-  if (std::strcmp(value, "text") == 0) format = Format::text;
-  else if (std::strcmp(value, "json") == 0) format = Format::json;
+bool parse_format(const char *value, lumen::CheckForm &format) {
+  if (std::strcmp(value, "text") == 0) format = lumen::CheckForm::text;
+  else if (std::strcmp(value, "json") == 0) format = lumen::CheckForm::json;
   else return false;
   return true;
 }
@@ -153,49 +147,25 @@ bool wants_colour() {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
-const Options *running = nullptr;
-TextStyle text_style;
-
-std::FILE *diagnostics_out = stdout;
-
-void render(const CheckedFile &file) {
-  if (running->format == Format::json)
-    render_json(file, diagnostics_out);
-  else
-    render_text(file, text_style, diagnostics_out);
-}
-
-// A fatal error of the scanner: what was found so far, then status 2.
-[[noreturn]] void end_at_fatal(const CheckedFile &file) {
-  render(file);
-  std::fflush(diagnostics_out);
-  std::_Exit(kUnreadable);
-}
-
 int run(int argc, char **argv) {
   Options options;
   const int status = parse_command_line(argc, argv, options);
   if (status != kGoOn) return status;
-  running = &options;
-  if (options.effective) diagnostics_out = stderr;
+  // With --effective standard output holds the records alone.
+  std::FILE *diagnostics_out = options.effective ? stderr : stdout;
   const bool terminal = isatty(fileno(diagnostics_out)) != 0;
-  text_style.source_lines = terminal;
-  text_style.colour = terminal && wants_colour();
-  set_fatal_handler(end_at_fatal);
+  TextStyle style;
+  style.source_lines = terminal;
+  style.colour = terminal && wants_colour();
 
-  static SimConfig record;  // large: kept off the stack
-  EffectiveRun effective(record);
-  static const ReductionObserver kNoObserver;
+  lumen::FileChecker checker(options.report, options.format, style, options.effective, diagnostics_out);
   int result = kClean;
   for (const char *name : options.files) {
-    CheckedFile file(name, options.report);
-    check_file(file, record, options.effective ? effective.next_file() : kNoObserver);
-    render(file);
-    if (file.unreadable) result = kUnreadable;
-    else if (file.diagnostics.has_error() && result == kClean) result = kErrors;
-    if (options.effective) effective.file_read(file);
+    const int file_status = checker.check(name);
+    if (file_status == kUnreadable) result = kUnreadable;
+    else if (file_status == kErrors && result == kClean) result = kErrors;
   }
-  if (options.effective && std::fputs(effective.output(options.files.size() > 1).c_str(), stdout) == EOF)
+  if (options.effective && std::fputs(checker.effective_output(options.files.size() > 1).c_str(), stdout) == EOF)
     stdout_write_failed(errno);
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;

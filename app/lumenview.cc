@@ -6,14 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "lang/exit_status.h"
-#include "reader/out_of_memory.h"
-#include "reader/read_config.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
-#include "model/sim_config.h"
-#include "picture/geometry_picture.h"
+#include "core/program_files.h"
+#include "core/version.h"
+#include "lang/exit_status.h"
 #include "output/output_file.h"
+#include "reader/out_of_memory.h"
 
 namespace {
 
@@ -135,13 +133,8 @@ int run(int argc, char **argv) {
     perror("Can't write output file");
     return EXIT_FAILED;
   }
-  const SimConfig *config = read_config_file(cmd.config);
-  if (config == nullptr) return EXIT_FAILED;
   std::string svg;
-  {
-    const AllocatingIn allocating("geometry_picture()");
-    svg = picture::geometry_picture(*config);
-  }
+  if (lumen::draw_file(cmd.config, svg) != EXIT_OK) return EXIT_FAILED;
   return write_picture(svg, cmd.output, picture_fd);
 }
 

@@ -2,13 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lang/exit_status.h"
-#include "reader/out_of_memory.h"
-#include "reader/read_config.h"
 #include "app/stdout_check.h"
-#include "app/version.h"
-#include "model/sim_config.h"
-#include "output/input_file.h"
+#include "core/program_files.h"
+#include "core/version.h"
+#include "lang/exit_status.h"
+#include "output/output_file.h"
+#include "reader/out_of_memory.h"
 
 namespace {
 
@@ -30,13 +29,6 @@ void print_help(const char *program) {
 
 bool is_option(const char *arg) { return arg[0] == '-' || arg[0] == '/'; }
 
-// Converts one configuration file into `output`; result as the exit status.
-int convert(const char *name, const char *output) {
-  const SimConfig *config = read_config_file(name);
-  if (config == nullptr) return EXIT_FAILED;
-  return write_input_file(*config, output) == 0 ? EXIT_OK : EXIT_FAILED;
-}
-
 int run(int argc, char **argv) {
   const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
   if (argc < 2) {
@@ -56,7 +48,7 @@ int run(int argc, char **argv) {
       return EXIT_OK;
     }
     if (!is_option(arg)) {
-      if (convert(arg, output) != EXIT_OK) return EXIT_FAILED;
+      if (lumen::convert_file(arg, output) != EXIT_OK) return EXIT_FAILED;
       continue;
     }
     // Only the letter after the lead character counts: -help is -h.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -37,6 +38,9 @@ struct Session {
   // Syntax errors kept, whose words need the text before them on their
   // line: completed once the text is at hand.
   std::vector<std::pair<long, SyntaxError>> pending_syntax;
+  // Where the reading ends after a fatal error of the scanner whose handler
+  // returned.
+  std::jmp_buf *after_fatal = nullptr;
 };
 Session *session = nullptr;
 void (*fatal_handler)(const CheckedFile &) = nullptr;
@@ -155,6 +159,10 @@ const CheckPolicy kCheckerChecks = {checker_finding};
 // The file's text as far as `upto` needs it (all of it when -1), into
 // file.text; a failure is the file's diagnostic.
 bool read_text(CheckedFile &file, long long upto = -1) {
+  if (file.text_as_read != nullptr) {
+    file.text = SourceText(*file.text_as_read);
+    return true;
+  }
   std::string text, error;
   if (!read_file_text(file.name, upto, text, error)) {
     add(Code::unreadable_file, {-1, -1}, std::move(error));
@@ -178,6 +186,7 @@ void scanner_fatal(const char *message) {
   complete_syntax_errors(s);
   s.file.diagnostics.sort();
   if (fatal_handler != nullptr) fatal_handler(s.file);
+  if (s.after_fatal != nullptr) std::longjmp(*s.after_fatal, 1);
 }
 
 // The stream the file is parsed from.  A regular file is read by the
@@ -186,7 +195,7 @@ void scanner_fatal(const char *message) {
 // can be read once only, so its text is taken first and parsed from memory.
 FILE *open_for_parse(CheckedFile &file, bool &text_read) {
   struct stat st;
-  text_read = !(stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+  text_read = file.text_as_read != nullptr || !(stat(file.name.c_str(), &st) == 0 && S_ISREG(st.st_mode));
   if (!text_read) {
     FILE *fp = open_text_file(file.name.c_str());
     if (fp == nullptr)
@@ -260,14 +269,22 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
   // The record this function filled last comes back to its defaults from
   // what that reading wrote; any other from cleared bytes.
   static const SimConfig *filled = nullptr;
-  int result;
-  if (&record == filled) {
-    result = reread_config(&record, fp);
-  } else {
+  const bool reread = &record == filled;
+  if (!reread) {
     std::memset(&record, 0, sizeof record);
     filled = &record;
-    result = read_config(&record, fp);
   }
+  // Nothing between here and the scanner has a destructor to run: after a
+  // fatal error the jump leaves only the parse's plain frames behind.
+  std::jmp_buf after_fatal;
+  s.after_fatal = &after_fatal;
+  if (setjmp(after_fatal) != 0) {
+    std::fclose(fp);
+    filled = nullptr;  // the reading stopped halfway: cleared afresh next time
+    return;
+  }
+  const int result = reread ? reread_config(&record, fp) : read_config(&record, fp);
+  s.after_fatal = nullptr;
   std::fclose(fp);
   s.traps.finish();
 

@@ -18,6 +18,9 @@ struct CheckedFile {
   std::string name;
   SourceText text;
   Collector diagnostics;
+  // The file's text as the scanner reads it, when it is held in memory:
+  // read from here, not from the file system.
+  const std::string *text_as_read = nullptr;
   bool unreadable = false;  // could not be opened or read
   // Read, derived and validated with no error: the record holds what the
   // converter writes.
@@ -38,6 +41,8 @@ using ReductionObserver = std::function<void(int production, TextSpan span)>;
 void check_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer = {});
 
 // Called when the scanner meets a fatal error (no memory, a read failure)
-// while `file` is read, after its diagnostic was collected; must end the
-// process.  Until set, the scanner ends it with status 2 itself.
+// while `file` is read, after its diagnostic was collected.  A handler that
+// returns gives the reading back to check_file, which ends it there (the
+// file is unreadable); until one is set, the scanner ends the process with
+// status 2 itself.
 void set_fatal_handler(void (*handler)(const CheckedFile &file));

@@ -60,6 +60,7 @@ struct Related {
 struct Diagnostic {
   std::string file;
   Place begin, end;  // end: one past the last byte concerned
+  int end_column = 0;  // lumencheck's end column: one past the last on begin's line (0: the file)
   Severity severity = Severity::error;
   std::string code;     // stable, one per kind of problem (lumencheck --list-codes)
   std::string message;  // what is wrong

@@ -14,6 +14,11 @@ long long scan_token_offset();
 // that the next token is read as the quoted body would be.
 bool scan_in_quote();
 
+// Puts the scanner back where a process starts it: the initial start
+// state and line 0.  The language carries both from one stream to the next;
+// a reading that must not depend on what was read before starts here.
+void scan_reset();
+
 // Called with the message of a fatal error before the scanner ends the
 // process with status 2 (null: nothing is called).  The hook may end the
 // process itself; if it returns, the scanner reports and ends as always.

@@ -37,6 +37,7 @@
 
 #include "lang/scan_match.h"
 #include "lang/scan_number.h"
+#include "lang/scan_position.h"
 
 namespace {
 
@@ -463,6 +464,11 @@ int scan_on(char *bp, char *cp, Row s) {
 }
 
 }  // namespace
+
+void scan_reset() {
+  begin(SCAN_INITIAL);
+  linenumber = 0;
+}
 
 Taken take_match(char *bp, char *cp, Row s) {
   for (;;) {

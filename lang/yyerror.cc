@@ -5,6 +5,7 @@
 
 #include "lang/lexmod.h"
 #include "lang/reporting.h"
+#include "model/report_streams.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool converter_report(ReadProblem problem, const char *message) {
   return false;
 }
 
-void print_notice(const char *text) { std::fputs(text, stdout); }
+void print_notice(const char *text) { std::fputs(text, report_out()); }
 
 }  // namespace
 
@@ -27,8 +28,8 @@ const ReadPolicy kConverterPolicy = {converter_report, print_notice, nullptr, nu
 const ReadPolicy *read_policy = &kConverterPolicy;
 
 void print_read_problem(const char *message) {
-  std::fprintf(stderr, "%s\n", message ? message : "");
-  std::fprintf(stderr, "Error on line %d near text \"%s\"\n", linenumber, yytext ? yytext : "");
+  std::fprintf(report_err(), "%s\n", message ? message : "");
+  std::fprintf(report_err(), "Error on line %d near text \"%s\"\n", linenumber, yytext ? yytext : "");
 }
 
 // The scanner's only report: "Unrecognized token", and scanning goes on.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "model/report_streams.h"
 #include "model/sim_config.h"
 
 // Every test is written as the condition that sets it off, in a form that a
@@ -18,22 +19,22 @@ constexpr double kMinPlainIndex = 1.0;  // an index below this only warns
 bool converter_report(const Finding &f) {
   const SimConfig &c = *cur_config;
   if (f.error) {
-    printf("Input error: %s\n", f.message);
+    fprintf(report_out(), "Input error: %s\n", f.message);
     return false;
   }
   switch (f.check) {
     case Check::frequency_size:
-      printf("Warning: abnormally large frequency reqested (%f MHz)\n", c.freq * 1e-6);
+      fprintf(report_out(), "Warning: abnormally large frequency reqested (%f MHz)\n", c.freq * 1e-6);
       break;
     case Check::source_inside:
     case Check::detector_inside: {
       const Vec3 &r = f.check == Check::source_inside ? c.src_pos[f.index] : c.det_pos[f.index];
-      printf("Warning: %s\n", f.message);
-      fprintf(stderr, "\tr = [ %f,%f,%f ]\n", r.x, r.y, r.z);
+      fprintf(report_out(), "Warning: %s\n", f.message);
+      fprintf(report_err(), "\tr = [ %f,%f,%f ]\n", r.x, r.y, r.z);
       break;
     }
     default:
-      printf("Warning: %s\n", f.message);
+      fprintf(report_out(), "Warning: %s\n", f.message);
   }
   return true;
 }

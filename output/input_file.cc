@@ -139,10 +139,7 @@ void write_detectors(Writer &w, const SimConfig &c) {
     w.line({c.det_pos[k].x, c.det_pos[k].y, c.det_pos[k].z});
 }
 
-}  // namespace
-
-int write_input_file(const SimConfig &config, const char *name) {
-  OutputFile file(name);
+int write_record(OutputFile &file, const SimConfig &config) {
   Writer w(file);
   write_header(w, config);
   write_axes(w, config);
@@ -151,4 +148,16 @@ int write_input_file(const SimConfig &config, const char *name) {
   write_detectors(w, config);
   if (!file.failed()) w.hand_over();
   return file.finish();
+}
+
+}  // namespace
+
+int write_input_file(const SimConfig &config, const char *name) {
+  OutputFile file(name);
+  return write_record(file, config);
+}
+
+int write_input_file_to(const SimConfig &config, FILE *stream) {
+  OutputFile file(STDOUT_NAME, stream);
+  return write_record(file, config);
 }

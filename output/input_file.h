@@ -8,3 +8,7 @@
 // when name is exactly STDOUT_NAME. Result: 0 when written, 1 on failure
 // (reported as OutputFile::finish does, an incomplete file removed).
 int write_input_file(const SimConfig &config, const char *name);
+
+// The same bytes written to `stream` as to standard output: flushed at the
+// end, not closed.
+int write_input_file_to(const SimConfig &config, FILE *stream);

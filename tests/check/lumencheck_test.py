@@ -7,6 +7,7 @@ Usage: lumencheck_test.py LUMENCHECK SCHEMA FILES_DIR
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -363,6 +364,11 @@ class CommandLine(unittest.TestCase):
         listed = [line.split()[0] for line in out.splitlines()]
         with open(SCHEMA) as f:
             self.assertEqual(listed, json.load(f)["properties"]["code"]["enum"])
+        # The table of codes in docs/lumencheck.md: every code, in the same
+        # order, with the severity the program gives it.
+        with open(os.path.join(os.path.dirname(SCHEMA), "lumencheck.md")) as f:
+            rows = re.findall(r"^\| `([a-z0-9-]+)` \| (error|warning|note) \|", f.read(), re.M)
+        self.assertEqual(rows, [tuple(line.split()) for line in out.splitlines()])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,37 @@
+// What lumenprep makes of one configuration text, kept as values.
+#include <cstring>
+#include <new>
+
+#include "core/clean_state.h"
+#include "core/lumen.h"
+#include "core/memory_streams.h"
+#include "core/read_text.h"
+#include "output/input_file.h"
+
+namespace lumen {
+
+ConvertResult convert(std::string_view text) {
+  try {
+    ConvertResult r;
+    CleanReading clean;
+    OutputText out, err;
+    KeptReading read = read_text(text, out, err);
+    r.status = read.status;
+    if (read.status == kStatusOk) {
+      OutputText input_file;
+      if (input_file.stream() == nullptr || write_input_file_to(*read.record, input_file.stream()) != 0)
+        throw std::bad_alloc();
+      r.input_file = input_file.text();
+    }
+    r.out = out.text();
+    r.err = err.text();
+    return r;
+  } catch (const std::bad_alloc &) {
+    ConvertResult r;
+    r.status = kStatusInternal;
+    r.err = out_of_memory_message("convert()");
+    return r;
+  }
+}
+
+}  // namespace lumen

@@ -1,0 +1,55 @@
+// lumencheck's checking of files named on its command line: each read as
+// the converter reads it, its diagnostics printed in the chosen form as
+// soon as it is read, and the effective records gathered for the end.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "checker/collector.h"
+#include "checker/effective_run.h"
+#include "checker/render.h"
+#include "model/sim_config.h"
+
+namespace lumen {
+
+enum class CheckForm { text, json };
+
+// lumencheck's statuses.
+inline constexpr int kCheckClean = 0;       // no file has an error
+inline constexpr int kCheckErrors = 1;      // some file has one
+inline constexpr int kCheckUnreadable = 2;  // a file not read, a bad option, an internal failure
+
+class FileChecker {
+ public:
+  // Diagnostics go to `out` in `form` (text in `style`); with `effective`
+  // the record of each file that converts is kept for effective_output.
+  FileChecker(const ReportOptions &report, CheckForm form, const TextStyle &style, bool effective, std::FILE *out);
+  ~FileChecker();
+  FileChecker(const FileChecker &) = delete;
+  FileChecker &operator=(const FileChecker &) = delete;
+
+  // Checks the file `name` and prints its diagnostics.  Result: the file's
+  // status (kCheckClean, kCheckErrors, kCheckUnreadable).  A fatal error
+  // of the scanner prints what was found and ends the process with
+  // kCheckUnreadable.
+  int check(const char *name);
+
+  // lumencheck --effective's output: one document for one file, an array
+  // of them for several.
+  std::string effective_output(bool several_files) const { return effective_run_.output(several_files); }
+
+ private:
+  void render(const CheckedFile &file) const;
+  [[noreturn]] static void end_at_fatal(const CheckedFile &file);
+
+  const ReportOptions &report_;
+  CheckForm form_;
+  TextStyle style_;
+  bool effective_;
+  std::FILE *out_;
+  SimConfig &record_;
+  EffectiveRun effective_run_;
+};
+
+}  // namespace lumen
