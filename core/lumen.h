@@ -129,4 +129,15 @@ PictureResult picture(std::string_view text, const PictureOptions &options = {})
 // The toolset's version, as every program's --version prints it.
 const char *version();
 
+// For front ends that write configurations from values.
+inline constexpr const char *kDefaultsName = "<defaults>";
+// The record's defaults as lumencheck --effective's document (its "file"
+// kDefaultsName): the effective record of a file that sets nothing, every
+// value the default or completed from the defaults.  Needs lumen_core.
+std::string defaults();
+// The unit vector that a block makes of the direction `dir`, as the
+// effective record holds it (zero stays zero, as a detector's may); false
+// for a direction no block takes (a component not finite).
+bool unit_direction(const double (&dir)[3], double (&unit)[3]);
+
 }  // namespace lumen

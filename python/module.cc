@@ -67,6 +67,19 @@ py::tuple picture(py::handle text) {
   return py::make_tuple(r.status, arg.result(r.svg), decoded(r.messages));
 }
 
+// The unit vector a block makes of [x y z]; ValueError where none does.
+py::tuple unit_direction(double x, double y, double z) {
+  const double dir[3] = {x, y, z};
+  double unit[3];
+  bool taken;
+  {
+    py::gil_scoped_release unlocked;
+    taken = lumen::unit_direction(dir, unit);
+  }
+  if (!taken) throw py::value_error("no block takes a direction that is not finite");
+  return py::make_tuple(unit[0], unit[1], unit[2]);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -75,6 +88,15 @@ PYBIND11_MODULE(_core, m) {
   m.def("convert", &convert, py::arg("text"));
   m.def("effective", &effective, py::arg("text"), py::arg("name"));
   m.def("picture", &picture, py::arg("text"));
+  m.def("defaults", [] {
+    std::string document;
+    {
+      py::gil_scoped_release unlocked;
+      document = lumen::defaults();
+    }
+    return decoded(document);
+  });
+  m.def("unit_direction", &unit_direction, py::arg("x"), py::arg("y"), py::arg("z"));
   m.def("version", [] { return std::string(lumen::version()); });
   m.attr("TEXT_NAME") = lumen::kTextName;
 }

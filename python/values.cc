@@ -37,6 +37,7 @@ py::list diagnostic_values(const std::vector<lumen::Diagnostic> &diagnostics) {
     v["file"] = decoded(d.file);
     v["begin"] = place(d.begin);
     v["end"] = place(d.end);
+    v["end_column"] = d.end_column > 0 ? py::object(py::int_(d.end_column)) : py::object(py::none());
     v["severity"] = severity_name(d.severity);
     v["code"] = decoded(d.code);
     v["message"] = decoded(d.message);

@@ -40,12 +40,11 @@ class Diagnostic:
     hint: str
     fixes: Tuple[Edit, ...]
     related: Tuple[Related, ...]
-    end_line: Optional[int]
     offset: Optional[int]
     end_offset: Optional[int]
     def __init__(self, file: str, line: Optional[int], column: Optional[int], end_column: Optional[int],
                  severity: str, code: str, message: str, hint: str, fixes: Tuple[Edit, ...] = ...,
-                 related: Tuple[Related, ...] = ..., end_line: Optional[int] = ..., offset: Optional[int] = ...,
+                 related: Tuple[Related, ...] = ..., offset: Optional[int] = ...,
                  end_offset: Optional[int] = ...) -> None: ...
 
 class ConfigError(ValueError):

@@ -50,8 +50,6 @@ _BLOCKS = (
     ("sources", "source", (("pos", "vector"), ("dir", "direction"), ("radius", "real"), ("na", "real"))),
     ("detectors", "detector", (("pos", "vector"), ("dir", "direction"), ("radius", "real"), ("na", "real"))),
 )
-# Completed from the rest when the text is read: never written.
-_DERIVED = frozenset({"max_step", "x_count", "y_count", "z_count", "ntissue", "ndet", "nsrc"})
 # What an entry of the effective record holds besides its value.
 _ORIGIN_KEYS = frozenset({"from", "file", "line", "column", "rule", "bytes"})
 # The bytes that make a word, and so may begin a quoted name.
@@ -65,9 +63,10 @@ _defaults_json: Optional[str] = None
 
 
 def defaults() -> Dict[str, Any]:
-    """The record's defaults, in the shape of effective()'s document: every
-    value with ``"from": "default"``, before any completion (the index ranges
-    at -1, -1 for the whole axis; the voxel sizes at -1, not given)."""
+    """The record's defaults as effective()'s document: what the record holds
+    for a text that sets nothing, each value ``"from": "default"`` or, where
+    the reading completes it, ``"from": "derived"`` (the index ranges, the
+    voxel sizes).  A fresh copy each time, to edit and give to_config()."""
     global _defaults_json
     if _defaults_json is None:
         _defaults_json = _core.defaults()
@@ -208,23 +207,31 @@ def _same(a: Any, b: Any) -> bool:
     return a == b
 
 
+def _derived(entry: Any) -> bool:
+    return isinstance(entry, Mapping) and entry.get("from") == "derived"
+
+
 def _statements(w: _Writer, record: Mapping[str, Any], base: Mapping[str, Any]) -> None:
     for key, keyword, kind in _STATEMENTS:
         ends = (key, _RANGE_ENDS[key]) if kind == "range" else (key,)
-        if not any(k in record for k in ends):
+        entries = [record.get(k, base[k]) for k in ends]
+        # A completed value is completed again from the rest.  Where the
+        # defaults themselves are completed (the ranges, the voxel sizes),
+        # any value given is written; elsewhere only one that differs.
+        if all(_derived(e) for e in entries):
             continue
         try:
-            values = [_value(record.get(k, base[k])) for k in ends]
+            values = [_value(e) for e in entries]
         except KeyError:
             raise ValueError(f"{key}: an entry holds its value under \"value\"") from None
-        if all(_same(v, _value(base[k])) for v, k in zip(values, ends)):
+        if not _derived(base[key]) and all(_same(v, _value(base[k])) for v, k in zip(values, ends)):
             continue
         if kind == "range":
             text = f"{_integer(ends[0], values[0])} {_integer(ends[1], values[1])}"
         elif kind == "name":
-            if values[0] == "" and "bytes" not in record[key]:
+            if values[0] == "" and not (isinstance(entries[0], Mapping) and "bytes" in entries[0]):
                 continue
-            text = _name(key, record[key])
+            text = _name(key, entries[0])
         else:
             text = _WRITERS[kind](key, values[0])
         w.add(key, f"{keyword} {text}")

@@ -37,7 +37,8 @@ class Diagnostic:
 
     ``line`` and ``column`` count from 1, the column in bytes; ``end_column``
     is one past the last column concerned.  All of the place is None when the
-    diagnostic concerns the text as a whole.  ``severity`` is "error",
+    diagnostic concerns the text as a whole.  ``offset`` and ``end_offset``
+    are the bytes concerned, counted from 0 in the text as given.  ``severity`` is "error",
     "warning" or "note"; ``code`` is the stable code of the kind of problem
     (``lumencheck --list-codes``); ``hint`` says what to do, or is empty.
     """
@@ -51,7 +52,6 @@ class Diagnostic:
     hint: str
     fixes: Tuple[Edit, ...] = ()
     related: Tuple[Related, ...] = ()
-    end_line: Optional[int] = None
     offset: Optional[int] = None
     end_offset: Optional[int] = None
 
@@ -68,11 +68,11 @@ def diagnostics_from(values) -> list:
     """The Diagnostic values of the extension's dicts (python/values.cc)."""
     out = []
     for v in values:
-        (line, column, offset), (end_line, end_column, end_offset) = v["begin"], v["end"]
+        (line, column, offset), end_offset = v["begin"], v["end"][2]
         out.append(Diagnostic(
-            file=v["file"], line=line, column=column, end_column=end_column,
+            file=v["file"], line=line, column=column, end_column=v["end_column"],
             severity=v["severity"], code=v["code"], message=v["message"], hint=v["hint"],
             fixes=tuple(Edit(*_span(b, e), text) for b, e, text in v["fixes"]),
             related=tuple(Related(*_span(b, e), message) for b, e, message in v["related"]),
-            end_line=end_line, offset=offset, end_offset=end_offset))
+            offset=offset, end_offset=end_offset))
     return out
