@@ -33,10 +33,18 @@ py::object TextArg::result(const std::string &text) const {
   return py::bytes(text.data(), text.size());
 }
 
-py::str decoded(std::string_view text) {
-  PyObject *s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+namespace {
+
+py::str decoded_with(std::string_view text, const char *errors) {
+  PyObject *s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), errors);
   if (!s) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(s);
 }
+
+}  // namespace
+
+py::str decoded(std::string_view text) { return decoded_with(text, "surrogateescape"); }
+
+py::str readable(std::string_view text) { return decoded_with(text, "replace"); }
 
 }  // namespace lumenprep_python

@@ -34,4 +34,8 @@ class TextArg {
 // `text` as str, with the bytes that are not UTF-8 as lone surrogates.
 pybind11::str decoded(std::string_view text);
 
+// `text` as str to read, with each run of bytes that is not UTF-8 as
+// U+FFFD, as lumencheck's JSON form writes its messages.
+pybind11::str readable(std::string_view text);
+
 }  // namespace lumenprep_python

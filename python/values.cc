@@ -32,16 +32,16 @@ py::list diagnostic_values(const std::vector<lumen::Diagnostic> &diagnostics) {
     py::list fixes, related;
     for (const lumen::Edit &e : d.fixes) fixes.append(py::make_tuple(place(e.begin), place(e.end), decoded(e.text)));
     for (const lumen::Related &r : d.related)
-      related.append(py::make_tuple(place(r.begin), place(r.end), decoded(r.message)));
+      related.append(py::make_tuple(place(r.begin), place(r.end), readable(r.message)));
     py::dict v;
-    v["file"] = decoded(d.file);
+    v["file"] = readable(d.file);
     v["begin"] = place(d.begin);
     v["end"] = place(d.end);
     v["end_column"] = d.end_column > 0 ? py::object(py::int_(d.end_column)) : py::object(py::none());
     v["severity"] = severity_name(d.severity);
-    v["code"] = decoded(d.code);
-    v["message"] = decoded(d.message);
-    v["hint"] = decoded(d.hint);
+    v["code"] = readable(d.code);
+    v["message"] = readable(d.message);
+    v["hint"] = readable(d.hint);
     v["fixes"] = fixes;
     v["related"] = related;
     out.append(v);

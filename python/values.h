@@ -12,7 +12,8 @@ namespace lumenprep_python {
 
 // One dict per diagnostic, keyed by the field names of
 // lumenprep.Diagnostic; places as (line, column, offset) with None for the
-// file as a whole.
+// file as a whole.  The texts as lumencheck's JSON form has them (bytes
+// that are not UTF-8 as U+FFFD), but a fix's text exact.
 pybind11::list diagnostic_values(const std::vector<lumen::Diagnostic> &diagnostics);
 
 }  // namespace lumenprep_python
