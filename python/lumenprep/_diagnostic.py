@@ -56,8 +56,11 @@ class Diagnostic:
     end_offset: Optional[int] = None
 
     def __str__(self) -> str:
+        """As lumencheck's text form shows it (without the source line that
+        a terminal gets)."""
         where = self.file if self.line is None else f"{self.file}:{self.line}:{self.column}"
-        return f"{where}: {self.severity}: {self.message} [{self.code}]"
+        text = f"{where}: {self.severity}: {self.message} [{self.code}]"
+        return text + f"\n    hint: {self.hint}" if self.hint else text
 
 
 def _span(begin, end):

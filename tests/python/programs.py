@@ -12,6 +12,10 @@ LUMENVIEW = BUILD / "lumenview"
 EXAMPLES = sorted((SOURCE / "examples").glob("*.cfg")) + sorted((SOURCE / "docs" / "examples").glob("*.cfg"))
 
 
+def example(name):
+    return next(p for p in EXAMPLES if p.name == name)
+
+
 def run(argv, cwd):
     """(status, standard output, standard error) of the program."""
     p = subprocess.run([str(a) for a in argv], cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL)
