@@ -34,14 +34,17 @@ py::tuple check(py::handle text, const std::string &name, bool warnings_are_erro
   return py::make_tuple(diagnostic_values(r.diagnostics), r.has_error, r.converts, r.status);
 }
 
-// (status, input file, standard output, standard error)
-py::tuple convert(py::handle text) {
+// (status, input file, standard output, standard error); the two streams
+// are left empty after a conversion unless `messages` asks for them: a
+// large file's notices cost as much to decode as to read.
+py::tuple convert(py::handle text, bool messages) {
   const TextArg arg(text);
   lumen::ConvertResult r;
   {
     py::gil_scoped_release unlocked;
     r = lumen::convert(arg.bytes());
   }
+  if (!messages && r.ok()) return py::make_tuple(r.status, arg.result(r.input_file), py::str(), py::str());
   return py::make_tuple(r.status, arg.result(r.input_file), decoded(r.out), decoded(r.err));
 }
 
@@ -85,7 +88,7 @@ py::tuple unit_direction(double x, double y, double z) {
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The reading core of lumenprep; the package lumenprep is its interface.";
   m.def("check", &check, py::arg("text"), py::arg("name"), py::arg("warnings_are_errors"), py::arg("ignored"));
-  m.def("convert", &convert, py::arg("text"));
+  m.def("convert", &convert, py::arg("text"), py::arg("messages") = true);
   m.def("effective", &effective, py::arg("text"), py::arg("name"));
   m.def("picture", &picture, py::arg("text"));
   m.def("defaults", [] {

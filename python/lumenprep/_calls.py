@@ -51,7 +51,7 @@ def convert(text: Text) -> Text:
     """The simulator input file, byte for byte what lumenprep writes for the
     text as its only configuration file; str or bytes as the text is given.
     Raises ConfigError where lumenprep fails."""
-    status, input_file, out, err = _core.convert(text)
+    status, input_file, out, err = _core.convert(text, False)
     if status != 0:
         raise _rejected(text, _report(out, err), status, out, err)
     return input_file

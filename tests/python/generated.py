@@ -162,7 +162,7 @@ def generated_text(rng):
 def mutated(rng, data):
     """`data` with a few bytes inserted, removed, replaced or repeated."""
     data = bytearray(data)
-    for _ in range(rng.randint(1, 8)):
+    for _ in range(rng.choice([1, 1, 1, 2, 3, 5, 8])):
         at = rng.randrange(len(data) + 1)
         r = rng.random()
         if r < 0.3:

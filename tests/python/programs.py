@@ -16,9 +16,14 @@ def example(name):
     return next(p for p in EXAMPLES if p.name == name)
 
 
+# The sanitizers' runtime that a sanitizer build preloads for the module:
+# the programs carry their own.
+ENV = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+
+
 def run(argv, cwd):
     """(status, standard output, standard error) of the program."""
-    p = subprocess.run([str(a) for a in argv], cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL)
+    p = subprocess.run([str(a) for a in argv], cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, env=ENV)
     return p.returncode, p.stdout, p.stderr
 
 
