@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/stdout_check.h"
-#include "checker/codes.h"
+#include "checker/diagnostics/codes.h"
 #include "core/file_checker.h"
 #include "core/version.h"
 #include "reader/out_of_memory.h"

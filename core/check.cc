@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "checker/effective_run.h"
-#include "checker/reading.h"
-#include "checker/render.h"
-#include "checker/summary.h"
+#include "checker/effective/effective_run.h"
+#include "checker/reading/reading.h"
+#include "checker/forms/render.h"
+#include "checker/forms/summary.h"
 #include "core/clean_state.h"
 #include "core/lumen.h"
 #include "core/memory_streams.h"

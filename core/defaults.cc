@@ -3,8 +3,8 @@
 // and to_config()).
 #include <string>
 
-#include "checker/effective_record.h"
-#include "checker/record_origins.h"
+#include "checker/effective/effective_record.h"
+#include "checker/effective/record_origins.h"
 #include "core/clean_state.h"
 #include "core/lumen.h"
 #include "model/derive.h"

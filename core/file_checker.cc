@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "checker/reading.h"
+#include "checker/reading/reading.h"
 
 namespace lumen {
 

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "checker/collector.h"
-#include "checker/effective_run.h"
-#include "checker/render.h"
+#include "checker/diagnostics/collector.h"
+#include "checker/effective/effective_run.h"
+#include "checker/forms/render.h"
+#include "lang/exit_status.h"
 #include "model/sim_config.h"
 
 namespace lumen {
@@ -16,9 +17,9 @@ namespace lumen {
 enum class CheckForm { text, json };
 
 // lumencheck's statuses.
-inline constexpr int kCheckClean = 0;       // no file has an error
-inline constexpr int kCheckErrors = 1;      // some file has one
-inline constexpr int kCheckUnreadable = 2;  // a file not read, a bad option, an internal failure
+inline constexpr int kCheckClean = EXIT_OK;            // no file has an error
+inline constexpr int kCheckErrors = EXIT_FAILED;       // some file has one
+inline constexpr int kCheckUnreadable = EXIT_INTERNAL;  // a file not read, a bad option, an internal failure
 
 class FileChecker {
  public:

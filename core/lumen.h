@@ -23,14 +23,16 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/exit_status.h"
+
 namespace lumen {
 
 inline constexpr const char *kTextName = "<string>";
 
 // The programs' exit statuses, as the calls report them.
-inline constexpr int kStatusOk = 0;        // converted, drawn, or no error
-inline constexpr int kStatusFailed = 1;    // a problem of the configuration
-inline constexpr int kStatusInternal = 2;  // memory exhausted, a scanner failure
+inline constexpr int kStatusOk = EXIT_OK;              // converted, drawn, or no error
+inline constexpr int kStatusFailed = EXIT_FAILED;      // a problem of the configuration
+inline constexpr int kStatusInternal = EXIT_INTERNAL;  // memory exhausted, a scanner failure
 
 enum class Severity { error, warning, note };
 

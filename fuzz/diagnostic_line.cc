@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checker/codes.h"
+#include "checker/diagnostics/codes.h"
 
 namespace {
 

@@ -26,18 +26,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "reader/read_config.h"
-#include "reader/text_stream.h"
-#include "checker/codes.h"
-#include "checker/effective_run.h"
-#include "checker/reading.h"
-#include "checker/render.h"
-#include "checker/source_text.h"
+#include "checker/diagnostics/codes.h"
+#include "checker/diagnostics/source_text.h"
+#include "checker/effective/effective_run.h"
+#include "checker/forms/render.h"
+#include "checker/reading/reading.h"
 #include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
 #include "model/sim_config.h"
+#include "reader/read_config.h"
+#include "reader/text_stream.h"
 
 namespace {
 

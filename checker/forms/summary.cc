@@ -1,0 +1,26 @@
+#include "checker/forms/summary.h"
+
+#include <algorithm>
+#include <string>
+
+long long end_column(const SourceText &text, const Diagnostic &d) {
+  const SourceText::Place begin = text.place(d.begin);
+  const long long end = d.end > d.begin ? d.end : d.begin + 1;
+  const SourceText::Place last = text.place(end - 1);
+  // A span that runs on to later lines ends with its first line here.
+  if (last.line != begin.line)
+    return std::max(static_cast<long long>(text.line_text(begin.line).size()) + 1, begin.column + 1);
+  return last.column + 1;
+}
+
+Diagnostic left_out_note(const Collector &c) {
+  std::string counts;
+  for (const auto &[code, count] : c.left_out_by_code())
+    counts += (counts.empty() ? "" : ", ") + code + " " + std::to_string(count);
+  Diagnostic d;
+  d.severity = Severity::note;
+  d.code = code_info(Code::diagnostics_left_out).name;
+  d.message = std::to_string(c.left_out()) + " more diagnostics left out after the first " +
+              std::to_string(c.kept().size()) + ": " + counts;
+  return d;
+}

@@ -1,0 +1,16 @@
+#include "checker/text/numbers.h"
+
+#include <charconv>
+#include <cstdio>
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::string given_number(double value) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, r.ptr);
+}
