@@ -54,7 +54,6 @@ _BLOCKS = (
 _ORIGIN_KEYS = frozenset({"from", "file", "line", "column", "rule", "bytes"})
 # The bytes that make a word, and so may begin a quoted name.
 _WORD_BYTES = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_#/.+-")
-_NAME_LIMIT = 1023  # bytes of a segmentation file name
 # How many scalings of a unit vector are tried for a direction that the
 # reading makes into exactly that vector.
 _DIRECTION_TRIES = 4096
@@ -161,6 +160,8 @@ def _direction(key: str, v: Any) -> str:
     if list(_core.unit_direction(*d)) == d or abs(math.fsum(c * c for c in d) - 1.0) > 1e-12:
         return _vector(key, d)
     for k in range(1, _DIRECTION_TRIES):
+        # Lengths that no short decimal fraction shares, so that each
+        # rounds the components its own way.
         scale = 1.0 + k * 0.0137
         candidate = [c * scale for c in d]
         if list(_core.unit_direction(*candidate)) == d:
@@ -178,13 +179,14 @@ def _name_bytes(key: str, entry: Any) -> bytes:
         return v
     if not isinstance(v, str):
         raise ValueError(f"{key}: expected a file name, not {v!r}")
-    return v.encode("utf-8", "surrogateescape")
+    try:
+        return v.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError as e:
+        raise ValueError(f"{key}: {e}") from None
 
 
 def _name(key: str, entry: Any) -> str:
     name = _name_bytes(key, entry)
-    if len(name) > _NAME_LIMIT:
-        raise ValueError(f"{key}: a name of {len(name)} bytes is longer than the {_NAME_LIMIT} the record holds")
     if b"\n" in name or b"\0" in name:
         raise ValueError(f"{key}: a name holding a line break or a NUL byte cannot be written")
     if name[0] not in _WORD_BYTES:
@@ -229,8 +231,8 @@ def _statements(w: _Writer, record: Mapping[str, Any], base: Mapping[str, Any]) 
         if kind == "range":
             text = f"{_integer(ends[0], values[0])} {_integer(ends[1], values[1])}"
         elif kind == "name":
-            if values[0] == "" and not (isinstance(entries[0], Mapping) and "bytes" in entries[0]):
-                continue
+            if not _name_bytes(key, entries[0]):
+                continue  # the default: no name
             text = _name(key, entries[0])
         else:
             text = _WRITERS[kind](key, values[0])
