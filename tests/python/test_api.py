@@ -187,15 +187,32 @@ def test_calls_from_several_threads_give_the_same_answers():
 
 
 def test_the_gil_is_released_while_reading():
-    """Python runs in another thread while a large text is read."""
-    big = TYPICAL + "freq 100\ngate_width 1e-10\n" * 400_000
-    steps = 0
-    reader = threading.Thread(target=lumenprep.convert, args=(big,))
-    reader.start()
-    while reader.is_alive():
-        steps += 1
-    reader.join()
-    assert steps > 10_000
+    """Python runs in another thread while a large text is read: a thread
+    that counts while this one converts counts only if the call lets it."""
+    big = TYPICAL + "freq 100\ngate_width 1e-10\n" * 1_000_000
+    count, stop = [0], threading.Event()
+
+    def counting():
+        while not stop.is_set():
+            count[0] += 1
+
+    counter = threading.Thread(target=counting)
+    counter.start()
+    while count[0] == 0:
+        pass
+    # No turn forced on this thread between the two reads of the count
+    # but the one a call that lets go of the GIL gives.
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.5)
+    try:
+        before = count[0]
+        lumenprep.convert(big)
+        during = count[0] - before
+    finally:
+        sys.setswitchinterval(interval)
+        stop.set()
+        counter.join()
+    assert during > 1000
 
 
 def test_calls_keep_no_memory():
