@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "checker/diagnostics/codes.h"
 #include "checker/effective/effective_run.h"
 #include "checker/reading/reading.h"
 #include "checker/forms/render.h"
@@ -122,6 +123,13 @@ CheckResult unreadable(std::string_view name, const char *where) {
 }
 
 }  // namespace
+
+bool code_severity(std::string_view code, Severity &severity) {
+  const CodeInfo *info = find_code(std::string(code).c_str());
+  if (info == nullptr) return false;
+  severity = severity_of(info->severity);
+  return true;
+}
 
 CheckResult check(std::string_view text, std::string_view name, const CheckOptions &options) {
   try {

@@ -92,6 +92,10 @@ struct CheckResult {
 // The diagnostics of lumencheck for `text`, named `name` in them.
 CheckResult check(std::string_view text, std::string_view name = kTextName, const CheckOptions &options = {});
 
+// The severity of the diagnostics of the stable code `code`; false for no
+// such code (lumencheck --list-codes lists them).
+bool code_severity(std::string_view code, Severity &severity);
+
 struct EffectiveResult {
   bool converts = false;
   std::string json;           // lumencheck --effective's document; empty when it does not convert

@@ -34,6 +34,13 @@ py::tuple check(py::handle text, const std::string &name, bool warnings_are_erro
   return py::make_tuple(diagnostic_values(r.diagnostics), r.has_error, r.converts, r.status);
 }
 
+// "error", "warning" or "note" for a diagnostic code, None for no code.
+py::object code_severity(const std::string &code) {
+  lumen::Severity severity;
+  if (!lumen::code_severity(code, severity)) return py::none();
+  return py::str(lumenprep_python::severity_name(severity));
+}
+
 // (status, input file, standard output, standard error); the two streams
 // are left empty after a conversion unless `messages` asks for them: a
 // large file's notices cost as much to decode as to read.
@@ -88,6 +95,7 @@ py::tuple unit_direction(double x, double y, double z) {
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The reading core of lumenprep; the package lumenprep is its interface.";
   m.def("check", &check, py::arg("text"), py::arg("name"), py::arg("warnings_are_errors"), py::arg("ignored"));
+  m.def("code_severity", &code_severity, py::arg("code"));
   m.def("convert", &convert, py::arg("text"), py::arg("messages") = true);
   m.def("effective", &effective, py::arg("text"), py::arg("name"));
   m.def("picture", &picture, py::arg("text"));

@@ -7,7 +7,6 @@
 namespace py = pybind11;
 
 namespace lumenprep_python {
-namespace {
 
 const char *severity_name(lumen::Severity s) {
   switch (s) {
@@ -17,6 +16,8 @@ const char *severity_name(lumen::Severity s) {
   }
   return "error";
 }
+
+namespace {
 
 // Line 0 is the file as a whole: no line, column or offset.
 py::tuple place(const lumen::Place &p) {

@@ -16,4 +16,7 @@ namespace lumenprep_python {
 // that are not UTF-8 as U+FFFD), but a fix's text exact.
 pybind11::list diagnostic_values(const std::vector<lumen::Diagnostic> &diagnostics);
 
+// "error", "warning" or "note".
+const char *severity_name(lumen::Severity severity);
+
 }  // namespace lumenprep_python

@@ -19,9 +19,14 @@ def check(text: Text, name: str = TEXT_NAME, *, warnings_are_errors: bool = Fals
     """Every problem of the text, as lumencheck reports them for a file
     named ``name``: ``warnings_are_errors`` is ``-W error``, ``ignore`` the
     codes of warnings and notes left out (``--ignore``)."""
-    if isinstance(ignore, str):
-        ignore = [ignore]
-    diagnostics, _, _, _ = _core.check(text, name, warnings_are_errors, list(ignore))
+    ignore = [ignore] if isinstance(ignore, str) else list(ignore)
+    for code in ignore:
+        severity = _core.code_severity(code)
+        if severity is None:
+            raise ValueError(f"ignore: unknown code {code!r} (lumencheck --list-codes lists the codes)")
+        if severity == "error":
+            raise ValueError(f"ignore: {code!r} is an error and cannot be ignored; only warnings and notes can")
+    diagnostics, _, _, _ = _core.check(text, name, warnings_are_errors, ignore)
     return diagnostics_from(diagnostics)
 
 

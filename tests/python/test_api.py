@@ -95,6 +95,12 @@ def test_check_takes_lumenchecks_options(options, flags, tmp_path, monkeypatch):
     assert [(d.severity, d.code, d.message) for d in got] == [(w["severity"], w["code"], w["message"]) for w in want]
 
 
+@pytest.mark.parametrize("code, reason", [("stray-charactr", "unknown code"), ("syntax-error", "is an error")])
+def test_a_code_that_cannot_be_ignored_is_refused(code, reason):
+    with pytest.raises(ValueError, match=reason):
+        lumenprep.check(TYPICAL, ignore=[code])
+
+
 def test_diagnostics_print_as_lumenchecks_text_lines(monkeypatch):
     monkeypatch.chdir(MISTAKES.parent)
     _, out, _ = run([LUMENCHECK, MISTAKES.name], MISTAKES.parent)
