@@ -32,7 +32,7 @@ if(TARGET lumencheck)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/diagnostics.schema.json ${PROJECT_SOURCE_DIR}/docs/effective-record.schema.json
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg ${PROJECT_SOURCE_DIR}/docs/web-page.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/lumenprep.vim
@@ -47,7 +47,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/compiler/lumencheck.vim
 # say where each file of the source tree is installed, first match first;
 # keep them in step with the install() calls above.
 set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md
-  docs/lumencheck.md docs/effective-record.md docs/architecture.md docs/testing.md docs/reading-core.md
+  docs/lumencheck.md docs/effective-record.md docs/architecture.md docs/testing.md docs/reading-core.md docs/web.md
   docs/python.md)
 set(doc_places
   [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"

@@ -117,13 +117,13 @@ class Spread {
   bool first_ = true;
 };
 
+// The library's own test, without the exception its strict dump throws
+// (builds without exceptions): a byte that is not UTF-8 is dropped by one
+// handler and replaced by the other.
 bool valid_utf8(const std::string &text) {
-  try {
-    (void)json(text).dump();
-    return true;
-  } catch (const json::type_error &) {
-    return false;
-  }
+  const json value(text);
+  return value.dump(-1, ' ', false, json::error_handler_t::ignore) ==
+         value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string hex(const std::string &bytes) {

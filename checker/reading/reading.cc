@@ -266,6 +266,22 @@ void report_quote_open_at_end(Session &s, bool &text_read) {
   add(p.code, at, std::move(p.message), std::move(p.hint));
 }
 
+// The reading itself, false when a fatal error of the scanner jumped out of
+// it.  Nothing here or between here and the scanner has a destructor to
+// run: the jump leaves only the parse's plain frames behind (and
+// WebAssembly's exceptions allow no setjmp beside a destructor's cleanup).
+bool read_unless_fatal(Session &s, SimConfig &record, FILE *fp, bool reread, int &result) {
+  std::jmp_buf after_fatal;
+  s.after_fatal = &after_fatal;
+  if (setjmp(after_fatal) != 0) {
+    s.after_fatal = nullptr;
+    return false;
+  }
+  result = reread ? reread_config(&record, fp) : read_config(&record, fp);
+  s.after_fatal = nullptr;
+  return true;
+}
+
 void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &observer) {
   Session s(file, observer);
   Installed installed(s);
@@ -283,17 +299,12 @@ void read_file(CheckedFile &file, SimConfig &record, const ReductionObserver &ob
     std::memset(&record, 0, sizeof record);
     filled = &record;
   }
-  // Nothing between here and the scanner has a destructor to run: after a
-  // fatal error the jump leaves only the parse's plain frames behind.
-  std::jmp_buf after_fatal;
-  s.after_fatal = &after_fatal;
-  if (setjmp(after_fatal) != 0) {
+  int result = 0;
+  if (!read_unless_fatal(s, record, fp, reread, result)) {
     std::fclose(fp);
     filled = nullptr;  // the reading stopped halfway: cleared afresh next time
     return;
   }
-  const int result = reread ? reread_config(&record, fp) : read_config(&record, fp);
-  s.after_fatal = nullptr;
   std::fclose(fp);
   s.traps.finish();
 
