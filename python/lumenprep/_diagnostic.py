@@ -38,7 +38,8 @@ class Diagnostic:
     ``line`` and ``column`` count from 1, the column in bytes; ``end_column``
     is one past the last column concerned.  All of the place is None when the
     diagnostic concerns the text as a whole.  ``offset`` and ``end_offset``
-    are the bytes concerned, counted from 0 in the text as given.  ``severity`` is "error",
+    are the bytes concerned, counted from 0 in the text as given (in its
+    UTF-8 for a str).  ``severity`` is "error",
     "warning" or "note"; ``code`` is the stable code of the kind of problem
     (``lumencheck --list-codes``); ``hint`` says what to do, or is empty.
     """
