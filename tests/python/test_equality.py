@@ -116,9 +116,19 @@ def case_configurations():
 
 
 def copied(case, tmp_path):
-    """A copy of the case's folder, which the programs may write into."""
+    """A copy of the case's files, in a folder the programs may write into.
+    Another test may keep scratch files in the case's folder while this one
+    runs: dot files, and any file gone before it is copied, are not the
+    case's."""
     d = tmp_path / case.parent.name / case.name
-    shutil.copytree(case, d, dirs_exist_ok=True)
+    d.mkdir(parents=True, exist_ok=True)
+    for f in case.iterdir():
+        if not f.name.startswith("."):
+            try:
+                if f.is_file():
+                    shutil.copy(f, d)
+            except FileNotFoundError:
+                pass
     return d
 
 
