@@ -135,6 +135,30 @@ PictureResult picture(std::string_view text, const PictureOptions &options = {})
 // The toolset's version, as every program's --version prints it.
 const char *version();
 
+// One keyword of the language, as lang/keywords.h describes it: for hovers,
+// completion and units in editors, and the defaults in scripts.  Units are
+// the language's: lengths in mm, times in s, coefficients in 1/mm, the
+// frequency in MHz, the speed of light in mm/s.
+struct Keyword {
+  std::string name;                    // the spelling shown: "mua"
+  std::vector<std::string> spellings;  // the forms people write, lower case (any case is read)
+  std::string kind;       // "statement", "block", "tissue property", "probe property", "flag"
+  std::string value;      // "integer", "number", "count", "vector", "name", "index range",
+                          // "boolean", "flag setting", "none" (a block)
+  std::string dimension;  // "length", "time", "frequency", "per length", "speed", "none"
+  std::string unit;       // "mm", "s", "1/mm", "MHz", "mm/s"; empty for none
+  std::string default_value;  // what the record holds when no statement sets it; empty for none
+  std::string accepted;       // what validation and registration accept; empty when anything is
+  std::vector<std::string> fields;  // the record's fields it writes (the effective record's names)
+  std::string meaning;              // one sentence
+};
+
+// Every keyword, in the order of the scanner's rules.
+const std::vector<Keyword> &keywords();
+// The keyword that `word` spells (one of its spellings, in any case), or
+// nullptr.
+const Keyword *keyword(std::string_view word);
+
 // For front ends that write configurations from values.
 inline constexpr const char *kDefaultsName = "<defaults>";
 // The record's defaults as lumencheck --effective's document (its "file"

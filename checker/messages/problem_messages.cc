@@ -1,8 +1,11 @@
 #include "checker/messages/problem_messages.h"
 
+#include <iterator>
 #include <string_view>
 
+#include "checker/messages/spellings.h"
 #include "checker/text/numbers.h"
+#include "checker/text/quoted.h"
 #include "checker/text/trimmed.h"
 #include "lang/accumulators.h"
 #include "lang/grammar.h"
@@ -75,18 +78,20 @@ ProblemReport describe_rejection(int production, const char *message) {
 ProblemReport describe_incomplete_tissue(const char *message) {
   const struct {
     double value;
-    const char *name;
-  } properties[] = {{cur_tissue.mus, "mus"}, {cur_tissue.mua, "mua"}, {cur_tissue.g, "g"}, {cur_tissue.n, "n"}};
-  std::string missing;
+    int keyword;
+  } properties[] = {{cur_tissue.mus, MUS}, {cur_tissue.mua, MUA}, {cur_tissue.g, G}, {cur_tissue.n, INDEX}};
+  std::string missing, all;
   int count = 0;
   for (const auto &p : properties) {
+    const std::string name = quoted(keyword_name(p.keyword));
+    all += (all.empty() ? "" : &p == std::end(properties) - 1 ? " and " : ", ") + name;
     if (p.value != NOT_GIVEN) continue;
-    missing += std::string(missing.empty() ? "" : ", ") + "`" + p.name + "`";
+    missing += std::string(missing.empty() ? "" : ", ") + name;
     ++count;
   }
   return {Code::tissue_incomplete,
           trimmed(message) + ": " + missing + (count == 1 ? " is" : " are") + " not given (or given as -1)",
-          "a tissue block needs all of `mus`, `mua`, `g` and `n`"};
+          "a tissue block needs all of " + all};
 }
 
 ProblemReport describe_open_quote(OpenQuote where) {

@@ -5,23 +5,28 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "checker/messages/spellings.h"
 #include "checker/messages/units.h"
 #include "checker/text/quoted.h"
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 
 namespace {
 
-bool has(const std::vector<int> &set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
-bool has(std::initializer_list<int> set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
+// A list of tokens: those of a kind of keyword, or a few written out.
+using Tokens = std::span<const int>;
 
-bool has_all(const std::vector<int> &set, std::initializer_list<int> tokens) {
+bool has(const std::vector<int> &set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
+bool has(Tokens set, int token) { return std::find(set.begin(), set.end(), token) != set.end(); }
+
+bool has_all(const std::vector<int> &set, Tokens tokens) {
   return std::all_of(tokens.begin(), tokens.end(), [&](int t) { return has(set, t); });
 }
 
-void erase(std::vector<int> &set, std::initializer_list<int> tokens) {
+void remove_all(std::vector<int> &set, Tokens tokens) {
   for (int t : tokens) set.erase(std::remove(set.begin(), set.end(), t), set.end());
 }
 
@@ -32,15 +37,16 @@ std::string found_text(const std::string &text) {
   return quoted(std::string_view(text).substr(0, kFoundShown)) + "...";
 }
 
-constexpr std::initializer_list<int> kStatementKeywords = {
-    NPHOTONS, SEED,  SEGFILE, FREQ,  C0,    START_TIME, NGATES, GATE_WIDTH, TISSUE, SOURCE, DETECTOR,
-    DX,       DY,    DZ,      IMG_X, IMG_Y, IMG_Z,      NXVOX,  NYVOX,      NZVOX,  SET_FLAG};
-constexpr std::initializer_list<int> kTissueProperties = {MUS, MUA, G, INDEX};
-constexpr std::initializer_list<int> kProbeProperties = {POS, DIR, RADIUS, NA};
-constexpr std::initializer_list<int> kFlagNames = {GEN_TWOPT,       SOURCE_MOVE,  DETECTOR_MOVE, EXITING_MOVE,
-                                                   EXACT_EXIT_TIME, MATLAB_ORDER, MIRROR};
+using language::Kind;
+constexpr auto &kStatementKeywords = language::kTokensOf<Kind::statement, Kind::block>;
+constexpr auto &kTissueProperties = language::kTokensOf<Kind::tissue_property>;
+constexpr auto &kProbeProperties = language::kTokensOf<Kind::probe_property>;
+constexpr auto &kFlagNames = language::kTokensOf<Kind::flag>;
+constexpr int kClosingBrace[] = {'}'};
+constexpr int kSetFlag[] = {SET_FLAG};
+constexpr int kNumbers[] = {FLOAT, INTEGER};
 
-void append_names(std::string &to, std::initializer_list<int> tokens) {
+void append_names(std::string &to, Tokens tokens) {
   const char *separator = "";
   for (int t : tokens) {
     to += separator;
@@ -135,38 +141,38 @@ bool whole_number(const std::string &text, long long &value) {
 std::string words_for(const std::vector<int> &expected) {
   std::vector<int> rest = expected;
   WordList words;
-  const auto group = [&words](const char *what, std::initializer_list<int> tokens) {
+  const auto group = [&words](const char *what, Tokens tokens) {
     std::string &to = words.next();
     to += what;
     to += " (";
     append_names(to, tokens);
     to += ')';
   };
-  if (has_all(rest, {'}'})) {
+  if (has_all(rest, kClosingBrace)) {
     words.add("`}`");
-    erase(rest, {'}'});
+    remove_all(rest, kClosingBrace);
   }
   if (has_all(rest, kTissueProperties)) {
     group("a tissue property", kTissueProperties);
-    erase(rest, kTissueProperties);
+    remove_all(rest, kTissueProperties);
   }
   if (has_all(rest, kProbeProperties)) {
     group("a probe property", kProbeProperties);
-    erase(rest, kProbeProperties);
+    remove_all(rest, kProbeProperties);
   }
   if (has_all(rest, kFlagNames)) {
     group("a flag name", kFlagNames);
     // `set_flag set_flag mirror 1` parses too, but is no advice.
-    erase(rest, kFlagNames);
-    erase(rest, {SET_FLAG});
+    remove_all(rest, kFlagNames);
+    remove_all(rest, kSetFlag);
   }
   if (has_all(rest, kStatementKeywords)) {
     words.add("a new statement");
-    erase(rest, kStatementKeywords);
+    remove_all(rest, kStatementKeywords);
   }
-  if (has_all(rest, {FLOAT, INTEGER})) {
+  if (has_all(rest, kNumbers)) {
     words.add("a number");
-    erase(rest, {FLOAT, INTEGER});
+    remove_all(rest, kNumbers);
   }
   for (int t : rest) {
     if (t == 0) words.add("the end of the file");

@@ -6,6 +6,7 @@
 #include "checker/messages/spellings.h"
 #include "checker/text/quoted.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ const char *block_name(int block) {
 }
 
 // A bit for each keyword, for the properties a block was given.
-static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
-std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - NPHOTONS); }
+static_assert(language::kKeywordTokenCount <= 64, "a bit for every keyword");
+std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - language::kFirstKeywordToken); }
 
 }  // namespace
 

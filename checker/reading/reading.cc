@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "lang/grammar.h"
 #include "lang/lexmod.h"
 #include "lang/scan_position.h"
+#include "lang/word_chars.h"
 #include "model/check.h"
 #include "reader/read_config.h"
 #include "reader/text_stream.h"
@@ -245,10 +245,6 @@ class Installed {
 // The quote that opens a string is one right before a word character; the
 // one left open at the end is the last such quote, as any later quote would
 // have ended the string.
-bool is_word_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("_#/.+-", c) != nullptr;
-}
-
 long long opening_quote(std::string_view text) {
   for (std::size_t i = text.size(); i-- > 0;)
     if (text[i] == '"' && i + 1 < text.size() && is_word_char(text[i + 1])) return static_cast<long long>(i);

@@ -34,9 +34,12 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs `program` with `args` in `dir`, its standard streams kept.
+// Runs `program` with `args` in `dir`, its standard streams kept (in the
+// temporary folder: other tests copy the folders of the cases meanwhile).
 Outcome run(const char *program, const fs::path &dir, const std::vector<std::string> &args) {
-  const fs::path out = dir / ".core-stdout", err = dir / ".core-stderr";
+  const std::string own = std::to_string(getpid());
+  const fs::path out = fs::temp_directory_path() / ("core-test-" + own + ".stdout");
+  const fs::path err = fs::temp_directory_path() / ("core-test-" + own + ".stderr");
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -192,3 +195,29 @@ TEST(ReadingCore, ThreadsTakeTurns) {
 }
 
 }  // namespace
+
+TEST(ReadingCore, KeywordsAsTheLanguageDescribesThem) {
+  EXPECT_EQ(lumen::keywords().size(), 36u);
+  const struct {
+    const char *word, *name, *kind, *unit, *default_value;
+  } cases[] = {
+      {"MUA", "mua", "tissue property", "1/mm", ""},
+      {"segmentation", "seg_file", "statement", "", "empty"},
+      {"Img_X", "image_x", "statement", "", "the whole axis"},
+      {"c0", "c0", "statement", "mm/s", "299792458000"},
+      {"mirror", "mirror", "flag", "", "0"},
+      {"src", "source", "block", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    const lumen::Keyword *k = lumen::keyword(c.word);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->name, c.name);
+    EXPECT_EQ(k->kind, c.kind);
+    EXPECT_EQ(k->unit, c.unit);
+    EXPECT_EQ(k->default_value, c.default_value);
+    EXPECT_FALSE(k->meaning.empty());
+  }
+  EXPECT_EQ(lumen::keyword("x_first"), nullptr) << "a field is no spelling";
+  EXPECT_EQ(lumen::keyword("mu"), nullptr);
+}
