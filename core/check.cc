@@ -62,6 +62,8 @@ lumen::Diagnostic value_of(const CheckedFile &file, const TextAsRead &text, cons
     v.end = place_of(file, text, d.end > d.begin ? d.end : d.begin + 1);
     v.end_column = static_cast<int>(end_column(file.text, d));
   }
+  if (d.fix.begin >= 0)
+    v.fixes.push_back({place_of(file, text, d.fix.begin), place_of(file, text, d.fix.end), d.fix.text});
   return v;
 }
 
