@@ -112,9 +112,12 @@ struct ConvertResult {
   std::string out;         // what lumenprep prints on standard output besides the input file:
                            // notices, warnings, "Input error: ..."
   std::string err;         // what it prints on standard error: the language's two-line reports
+  // When the status is not 0, the report lumenprep's run ends with: the
+  // language's two-line report, the "Input error: ..." line, or the
+  // scanner's message.
+  std::string report;
   bool ok() const { return status == kStatusOk; }
-  // The report that lumenprep ends with: err, else out, when the status is not 0.
-  std::string error() const { return err.empty() ? out : err; }
+  const std::string &error() const { return report; }
 };
 
 // What lumenprep makes of `text` as its only configuration file.

@@ -41,9 +41,10 @@ py::object code_severity(const std::string &code) {
   return py::str(lumenprep_python::severity_name(severity));
 }
 
-// (status, input file, standard output, standard error); the two streams
-// are left empty after a conversion unless `messages` asks for them: a
-// large file's notices cost as much to decode as to read.
+// (status, input file, standard output, standard error, the report the run
+// ends with); the three texts are left empty after a conversion unless
+// `messages` asks for them: a large file's notices cost as much to decode as
+// to read.
 py::tuple convert(py::handle text, bool messages) {
   const TextArg arg(text);
   lumen::ConvertResult r;
@@ -51,8 +52,8 @@ py::tuple convert(py::handle text, bool messages) {
     py::gil_scoped_release unlocked;
     r = lumen::convert(arg.bytes());
   }
-  if (!messages && r.ok()) return py::make_tuple(r.status, arg.result(r.input_file), py::str(), py::str());
-  return py::make_tuple(r.status, arg.result(r.input_file), decoded(r.out), decoded(r.err));
+  if (!messages && r.ok()) return py::make_tuple(r.status, arg.result(r.input_file), py::str(), py::str(), py::str());
+  return py::make_tuple(r.status, arg.result(r.input_file), decoded(r.out), decoded(r.err), decoded(r.error()));
 }
 
 // (converts, the JSON document or "", its diagnostics)

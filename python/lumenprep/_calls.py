@@ -42,23 +42,13 @@ def _rejected(text: Text, message: str, status: int, stdout: str, stderr: str) -
     return ConfigError(message, check(text), status, stdout, stderr)
 
 
-def _report(out: str, err: str) -> str:
-    """The report that ended lumenprep's run: a validation error, which
-    stops the checks and comes last on standard output, else the language's
-    reports on standard error (characters skipped, then the error)."""
-    at = out.rfind("Input error: ")
-    if at >= 0 and (at == 0 or out[at - 1] == "\n"):
-        return out[at:]
-    return err or out
-
-
 def convert(text: Text) -> Text:
     """The simulator input file, byte for byte what lumenprep writes for the
     text as its only configuration file; str or bytes as the text is given.
     Raises ConfigError where lumenprep fails."""
-    status, input_file, out, err = _core.convert(text, False)
+    status, input_file, out, err, report = _core.convert(text, False)
     if status != 0:
-        raise _rejected(text, _report(out, err), status, out, err)
+        raise _rejected(text, report, status, out, err)
     return input_file
 
 

@@ -46,7 +46,7 @@ def as_bytes(v):
 
 def module_on(text, name):
     """The same through the module, in this process; `text` str or bytes."""
-    status, input_file, out, err = _core.convert(text)
+    status, input_file, out, err, _ = _core.convert(text)
     if status == 0:
         assert lumenprep.convert(text) == input_file
     else:
