@@ -14,7 +14,9 @@
 #include "app/stdout_check.h"
 #include "checker/diagnostics/codes.h"
 #include "core/file_checker.h"
+#include "core/lumen.h"
 #include "core/version.h"
+#include "format/replace_file.h"
 #include "reader/out_of_memory.h"
 
 namespace {
@@ -31,6 +33,8 @@ struct Options {
   // The record of each file that converts as JSON on standard output; the
   // diagnostics then go to standard error.
   bool effective = false;
+  // Apply every fix the hints propose to each file, in place.
+  bool fix = false;
   std::vector<const char *> files;
 };
 
@@ -44,6 +48,8 @@ void print_usage(std::FILE *to, const char *program) {
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
+               "  --fix               apply the fix each hint proposes, in place, say what changed,\n"
+               "                      then report what is left\n"
                "  -h, --help          this text\n"
                "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
@@ -122,6 +128,8 @@ int parse_command_line(int argc, char **argv, Options &options) {
       if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
     } else if (arg == "--effective") {
       options.effective = true;
+    } else if (arg == "--fix") {
+      options.fix = true;
     } else if (arg == "-W" || arg == "-Werror") {
       if (arg == "-W" && (i + 1 >= argc || std::strcmp(argv[++i], "error") != 0))
         return wrong("'-W' takes one value: error");
@@ -135,7 +143,75 @@ int parse_command_line(int argc, char **argv, Options &options) {
     }
   }
   if (options.files.empty()) return wrong("no configuration file");
+  if (options.fix && options.effective) return wrong("'--fix' and '--effective' do not go together");
   return kGoOn;
+}
+
+// The fixes of one round, in the order of the text, none overlapping one
+// before it.
+struct Change {
+  lumen::Edit edit;
+  std::string code;
+};
+
+std::vector<Change> fixes_of(const lumen::CheckResult &r) {
+  std::vector<Change> all;
+  for (const lumen::Diagnostic &d : r.diagnostics)
+    for (const lumen::Edit &e : d.fixes) all.push_back({e, d.code});
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Change &a, const Change &b) { return a.edit.begin.offset < b.edit.begin.offset; });
+  std::vector<Change> kept;
+  for (Change &c : all)
+    if (kept.empty() || c.edit.begin.offset >= kept.back().edit.end.offset) kept.push_back(std::move(c));
+  return kept;
+}
+
+// Applies the fixes to the file `name`, round after round (a fix may let
+// the reading go on to a problem it could not see before), and says what
+// changed.  The file is replaced only when it was read whole, and only
+// all at once.  Result: false when it could not be read or written.
+bool fix_file(const char *name, const ReportOptions &report) {
+  std::string text, error;
+  if (!layout::read_whole_file(name, text, error)) {
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    return false;
+  }
+  lumen::CheckOptions options;
+  options.warnings_are_errors = report.warnings_are_errors;
+  options.ignored.assign(report.ignored.begin(), report.ignored.end());
+  constexpr int kRounds = 8;
+  std::string said;
+  int changes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::vector<Change> fixes = fixes_of(lumen::check(text, name, options));
+    if (fixes.empty()) break;
+    std::string fixed;
+    std::size_t from = 0;
+    for (const Change &c : fixes) {
+      const std::size_t begin = static_cast<std::size_t>(c.edit.begin.offset), end = static_cast<std::size_t>(c.edit.end.offset);
+      const std::string old = text.substr(begin, end - begin);
+      said += std::string(name) + ":" + std::to_string(c.edit.begin.line) + ":" + std::to_string(c.edit.begin.column) +
+              ": fixed: " + (old.empty() ? "added `" + c.edit.text + "`"
+                             : c.edit.text.find_first_not_of(' ') == std::string::npos ? "removed `" + old + "`"
+                                                                            : "wrote `" + c.edit.text + "` for `" + old + "`") +
+              " [" + c.code + "]\n";
+      fixed.append(text, from, begin - from).append(c.edit.text);
+      from = end;
+      ++changes;
+    }
+    fixed.append(text, from, std::string::npos);
+    text = std::move(fixed);
+  }
+  if (changes == 0) {
+    std::printf("%s: nothing to fix\n", name);
+    return true;
+  }
+  if (!layout::replace_file(name, text, error)) {
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    return false;
+  }
+  std::fputs(said.c_str(), stdout);
+  return true;
 }
 
 // Colour unless NO_COLOR has a value (empty counts as unset), or the
@@ -161,6 +237,10 @@ int run(int argc, char **argv) {
   lumen::FileChecker checker(options.report, options.format, style, options.effective, diagnostics_out);
   int result = kClean;
   for (const char *name : options.files) {
+    if (options.fix && !fix_file(name, options.report)) {
+      result = kUnreadable;
+      continue;
+    }
     const int file_status = checker.check(name);
     if (file_status == kUnreadable) result = kUnreadable;
     else if (file_status == kErrors && result == kClean) result = kErrors;

@@ -11,10 +11,14 @@ namespace {
 
 using json = nlohmann::json;
 
-enum Key { file, line, column, end_column, severity, code, message, hint, left_out };
+enum Key { file, line, column, end_column, severity, code, message, hint, left_out, fixes };
 constexpr const char *kKeys[] = {"file", "line", "column", "end_column", "severity", "code", "message", "hint",
-                                 "left_out"};
+                                 "left_out", "fixes"};
 constexpr unsigned kRequired = (1u << left_out) - 1;
+// The keys of an edit in `fixes`, each required.
+constexpr const char *kFixKeys[] = {"line", "column", "end_line", "end_column", "text"};
+constexpr int kFixText = 4;
+constexpr unsigned kFixRequired = (1u << std::size(kFixKeys)) - 1;
 
 // Compared byte by byte here: the library's comparisons are traced by the
 // fuzzer, which learns nothing from the harness's own.
@@ -64,12 +68,19 @@ class Shape {
   }
 
   bool start_object(std::size_t) {
+    if (depth_ == 1 && in_fixes_) {
+      fix_key_ = -1;
+      fix_seen_ = 0;
+      ++depth_;
+      return true;
+    }
     if (depth_ == 0) {
       // A line begins: nothing of the line before carries over.
       ++objects;
       key_ = -1;
       seen_ = null_places_ = 0;
       counted_ = 0;
+      in_fixes_ = false;
       kind_ = nullptr;
       shown_ = Severity::error;
     } else if (!(depth_ == 1 && key_ == left_out)) {
@@ -79,12 +90,25 @@ class Shape {
     return true;
   }
   bool end_object() {
+    if (depth_ == 2 && in_fixes_) {
+      --depth_;
+      return fix_seen_ == kFixRequired || fail("an edit of fixes without all its keys");
+    }
     // A line's object read whole is held to the rest of the shape.
     if (--depth_ == 0 && (fault = whole_fault()) != nullptr) return false;
     return true;
   }
 
   bool key(std::string &name) {
+    if (depth_ == 2 && in_fixes_) {
+      fix_key_ = -1;
+      for (std::size_t k = 0; k < std::size(kFixKeys); ++k)
+        if (same_text(name, kFixKeys[k])) fix_key_ = static_cast<int>(k);
+      if (fix_key_ < 0) return fail("a key beside an edit's");
+      if (fix_seen_ & (1u << fix_key_)) return fail("a key of an edit twice");
+      fix_seen_ |= 1u << fix_key_;
+      return true;
+    }
     if (depth_ == 2) {
       // A count for each code, each code once.
       const CodeInfo *info = code_named(name);
@@ -113,6 +137,7 @@ class Shape {
   bool number_float(json::number_float_t, const std::string &) { return fraction(); }
 
   bool string(std::string &value) {
+    if (depth_ == 2 && in_fixes_) return fix_key_ == kFixText || fail("an edit's place that is no integer");
     if (depth_ != 1 || is_place(key_) || key_ == left_out) return misplaced();
     if (key_ == file && std::string_view(value) != file_name_) return fail("another file's name");
     if (key_ == message && value.empty()) return fail("an empty message");
@@ -130,11 +155,18 @@ class Shape {
   bool binary(json::binary_t &) { return misplaced(); }
   // The array the lines are read as, around them; no other.
   bool start_array(std::size_t) {
+    if (depth_ == 1 && key_ == fixes && !in_fixes_) {
+      in_fixes_ = true;
+      return true;
+    }
     if (opened_) return misplaced();
     opened_ = true;
     return true;
   }
-  bool end_array() { return true; }
+  bool end_array() {
+    if (depth_ == 1 && in_fixes_) in_fixes_ = false;
+    return true;
+  }
 
   bool parse_error(std::size_t, const std::string &, const json::exception &error) {
     syntax = error.what();
@@ -150,6 +182,7 @@ class Shape {
   // A value of the wrong type for where it stands.
   bool misplaced() {
     if (depth_ == 0) return fail("no object");
+    if (in_fixes_) return fail("fixes not an array of edits");
     if (depth_ == 2) return fail("a count in left_out that is no positive integer");
     if (is_place(key_)) return fail("a place that is neither a number nor null");
     if (key_ == left_out) return fail("left_out not an object");
@@ -157,6 +190,7 @@ class Shape {
   }
 
   bool whole(long long value) {
+    if (depth_ == 2 && in_fixes_) return (fix_key_ != kFixText && value >= 1) || fail("an edit's place out of range");
     if (depth_ == 2) return value >= 1 || fail("a count in left_out that is no positive integer");
     if (depth_ != 1 || !is_place(key_)) return misplaced();
     return value >= (key_ == end_column ? 2 : 1) || fail("a place out of the schema's range");
@@ -172,6 +206,9 @@ class Shape {
   int depth_ = 0;
   int key_ = -1;
   unsigned seen_ = 0, null_places_ = 0;
+  bool in_fixes_ = false;
+  int fix_key_ = -1;
+  unsigned fix_seen_ = 0;
   unsigned long long counted_ = 0;
   const CodeInfo *kind_ = nullptr;
   Severity shown_ = Severity::error;

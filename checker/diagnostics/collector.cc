@@ -24,7 +24,7 @@ long Collector::add(Code code, long long begin, long long end, DiagnosticText me
     return -1;
   }
   ++kept_alike;
-  kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint)});
+  kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint), {}});
   return static_cast<long>(kept_.size()) - 1;
 }
 
@@ -40,6 +40,6 @@ void Collector::sort() {
 
 long long Collector::furthest_offset() const {
   long long furthest = -1;
-  for (const Diagnostic &d : kept_) furthest = std::max({furthest, d.begin, d.end});
+  for (const Diagnostic &d : kept_) furthest = std::max({furthest, d.begin, d.end, d.fix.end});
   return furthest;
 }

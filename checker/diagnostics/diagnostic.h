@@ -36,6 +36,14 @@ class DiagnosticText {
   std::size_t size_ = 0;
 };
 
+// What a hint proposes, as an edit: the text to put in place of the
+// stream offsets [begin, end).  begin -1: no edit.
+struct Fix {
+  long long begin = -1;
+  long long end = -1;
+  std::string text;
+};
+
 struct Diagnostic {
   // Stream offsets of the text it concerns: the first byte and one past
   // the last.  -1: the file as a whole.
@@ -45,4 +53,5 @@ struct Diagnostic {
   const char *code = "";  // stable, one per kind of problem
   DiagnosticText message;  // what is wrong
   std::string hint;       // what to do; empty when nothing clear can be said
+  Fix fix;                // the hint's text, where it proposes one
 };

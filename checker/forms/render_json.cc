@@ -43,6 +43,16 @@ class Lines {
     append_json_string(text_, d.message);
     text_ += ",\"hint\":";
     append_json_string(text_, d.hint);
+    if (d.fix.begin >= 0) {
+      const SourceText::Place from = file.text.place(d.fix.begin), to = file.text.place(d.fix.end);
+      number(",\"fixes\":[{\"line\":", from.line);
+      number(",\"column\":", from.column);
+      number(",\"end_line\":", to.line);
+      number(",\"end_column\":", to.column);
+      text_ += ",\"text\":";
+      append_json_string(text_, d.fix.text);
+      text_ += "}]";
+    }
     if (left_out != nullptr) text_.append(",\"left_out\":").append(dumped(*left_out));
     text_ += "}\n";
     std::fwrite(text_.data(), 1, text_.size(), out);

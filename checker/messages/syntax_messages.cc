@@ -218,7 +218,7 @@ Code syntax_error_code(const SyntaxError &e) {
 SyntaxReport describe_syntax_error(const SyntaxError &e) {
   const std::string found = e.found_token == 0 ? "the end of the file" : found_text(e.found_text);
   const Code code = syntax_error_code(e);
-  SyntaxReport r{code, {}, {}};
+  SyntaxReport r{code, {}, {}, false, {}};
 
   if (code == Code::float_for_integer || code == Code::unit_after_number) {
     // Said of the statement's keyword; the words of what was expected are not needed.
@@ -228,15 +228,17 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
       long long value = 0;
       r.message = (keyword != 0 ? quoted(written.text) : std::string("this value")) +
                   " takes an integer, and " + found + " is a real number";
-      r.hint = whole_number(e.found_text, value) ? "write `" + std::to_string(value) + "`"
-                                                 : "write a whole number of digits, without a point or exponent";
+      r.fixes = whole_number(e.found_text, value);
+      if (r.fixes) r.replacement = std::to_string(value);
+      r.hint = r.fixes ? "write `" + r.replacement + "`" : "write a whole number of digits, without a point or exponent";
       return r;
     }
     NumberWithUnit n;
     split_unit(e.found_text, n);
     r.message = "units are not part of the language: " + found + " is the number `" + n.number +
                 "` followed by `" + n.unit + "`";
-    r.hint = unit_hint(keyword, n);
+    r.hint = unit_hint(keyword, n, &r.replacement);
+    r.fixes = !r.replacement.empty();
     return r;
   }
   // What was expected, and after which keyword.
@@ -258,7 +260,11 @@ SyntaxReport describe_syntax_error(const SyntaxError &e) {
   if (code == Code::unknown_word) {
     const std::string near = nearest_spelling(e.found_text, e.expected);
     r.message.append(found).append(" is no keyword here; expected ").append(expected);
-    if (!near.empty()) r.hint = "did you mean " + quoted(near) + "?";
+    if (!near.empty()) {
+      r.hint = "did you mean " + quoted(near) + "?";
+      r.fixes = true;
+      r.replacement = near;
+    }
   } else {
     r.message.append("expected ").append(expected).append(", found ").append(found);
   }

@@ -20,6 +20,9 @@ struct SyntaxReport {
   Code code;
   std::string message;
   std::string hint;
+  // The text the hint proposes for the token found, when it proposes one.
+  bool fixes = false;
+  std::string replacement;
 };
 
 SyntaxReport describe_syntax_error(const SyntaxError &error);

@@ -109,7 +109,7 @@ const char *keyword_unit(int keyword) {
   return u != nullptr ? u->words.c_str() : nullptr;
 }
 
-std::string unit_hint(int keyword, const NumberWithUnit &n) {
+std::string unit_hint(int keyword, const NumberWithUnit &n, std::string *replacement) {
   const KeywordUnit *wanted = unit_of(keyword);
   if (wanted == nullptr) {
     // A count with a multiplier: `nphotons 1M`.
@@ -117,8 +117,10 @@ std::string unit_hint(int keyword, const NumberWithUnit &n) {
       if (n.unit != m.suffix) continue;
       char text[32];
       std::snprintf(text, sizeof text, "%.0f", std::strtod(n.number.c_str(), nullptr) * m.factor);
+      if (replacement != nullptr) *replacement = text;
       return "write the number in digits: `" + std::string(text) + "`";
     }
+    if (replacement != nullptr) *replacement = n.number;
     return "write the number alone: `" + n.number + "`";
   }
   const std::string statement = std::string("`") + keyword_name(keyword) + "` is in " + wanted->words;
@@ -128,5 +130,6 @@ std::string unit_hint(int keyword, const NumberWithUnit &n) {
   const double value = std::strtod(n.number.c_str(), nullptr) * given->factor;
   char text[32];
   std::snprintf(text, sizeof text, "%.12g", value);
+  if (replacement != nullptr) *replacement = text;
   return statement + ": write `" + text + "`";
 }

@@ -20,4 +20,6 @@ bool split_unit(const std::string &word, NumberWithUnit &out);
 const char *keyword_unit(int keyword);
 
 // What to write instead: "`freq` is in MHz: write `100`".
-std::string unit_hint(int keyword, const NumberWithUnit &n);
+// `replacement`, when given, receives the number to write, or stays empty
+// when the hint names none.
+std::string unit_hint(int keyword, const NumberWithUnit &n, std::string *replacement = nullptr);

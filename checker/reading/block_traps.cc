@@ -22,9 +22,11 @@ std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - l
 
 void BlockTraps::report_unclosed() {
   unclosed_pending_ = false;
-  out_->add(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end,
-            std::string("this ") + block_name(unclosed_.kind) + " block is never closed, so it registers nothing",
-            "add `}` after its last property");
+  const long kept = out_->add(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end,
+                              std::string("this ") + block_name(unclosed_.kind) +
+                                  " block is never closed, so it registers nothing",
+                              "add `}` after its last property");
+  if (kept >= 0 && unclosed_.last_end >= 0) out_->kept_at(kept).fix = {unclosed_.last_end, unclosed_.last_end, " }"};
 }
 
 void BlockTraps::finish() {
@@ -34,8 +36,9 @@ void BlockTraps::finish() {
 void BlockTraps::reduced(int production, TextSpan span) {
   if (unclosed_pending_ && production != production::statement_added) report_unclosed();
   if (grammar::opens_block(production)) {
-    open_ = Block{grammar::block_of(production), span, 0, 0u, false, false};
+    open_ = Block{grammar::block_of(production), span, 0, 0u, false, false, span.end};
   } else if (grammar::adds_property(production)) {
+    open_.last_end = span.end;
     const int property = last_property_;
     last_property_ = 0;
     if (property == 0) return;

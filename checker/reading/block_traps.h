@@ -31,6 +31,7 @@ class BlockTraps {
     std::uint64_t properties = 0;  // a bit per property keyword seen
     bool broken = false;
     bool reopened = false;  // reported as reopened already
+    long long last_end = -1;  // one past its last property, or its `{`
   };
   void report_unclosed();
 

@@ -78,6 +78,7 @@ void complete_syntax_errors(Session &s) {
     SyntaxReport r = describe_syntax_error(e);
     d.message = std::move(r.message);
     d.hint = std::move(r.hint);
+    if (r.fixes) d.fix = {d.begin, d.end, std::move(r.replacement)};
   }
 }
 
@@ -86,7 +87,10 @@ bool checker_report(ReadProblem problem, const char *message) {
   switch (problem) {
     case ReadProblem::stray_character: {
       ProblemReport r = describe_stray_character(yytext != nullptr ? yytext[0] : '\0');
-      add(r.code, token_span(), std::move(r.message), std::move(r.hint));
+      const TextSpan at = token_span();
+      const long kept = add(r.code, at, std::move(r.message), std::move(r.hint));
+      // A blank, not nothing: the character ends the word before it, as a blank does.
+      if (kept >= 0) s.file.diagnostics.kept_at(kept).fix = {at.begin, at.end, " "};
       break;
     }
     case ReadProblem::syntax_error:
