@@ -57,7 +57,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/compiler/lumencheck.vim
 # keep them in step with the install() calls above.
 set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md
   docs/lumencheck.md docs/effective-record.md docs/architecture.md docs/testing.md docs/reading-core.md docs/web.md
-  docs/editors.md)
+  docs/editors.md
+  docs/python.md)
 set(doc_places
   [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
   [[^docs/vim/compiler/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler/\\1"

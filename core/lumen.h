@@ -69,6 +69,9 @@ struct Diagnostic {
   std::string hint;     // what to do; empty when nothing clear can be said
   std::vector<Edit> fixes;
   std::vector<Related> related;
+  // Found by validation on what was read around the text's errors: it may
+  // change once they are fixed (lumencheck's `note:` line).
+  bool rests_on_errors = false;
 };
 
 // lumencheck's options.
@@ -92,6 +95,10 @@ struct CheckResult {
 // The diagnostics of lumencheck for `text`, named `name` in them.
 CheckResult check(std::string_view text, std::string_view name = kTextName, const CheckOptions &options = {});
 
+// The severity of the diagnostics of the stable code `code`; false for no
+// such code (lumencheck --list-codes lists them).
+bool code_severity(std::string_view code, Severity &severity);
+
 struct EffectiveResult {
   bool converts = false;
   std::string json;           // lumencheck --effective's document; empty when it does not convert
@@ -108,9 +115,12 @@ struct ConvertResult {
   std::string out;         // what lumenprep prints on standard output besides the input file:
                            // notices, warnings, "Input error: ..."
   std::string err;         // what it prints on standard error: the language's two-line reports
+  // When the status is not 0, the report lumenprep's run ends with: the
+  // language's two-line report, the "Input error: ..." line, or the
+  // scanner's message.
+  std::string report;
   bool ok() const { return status == kStatusOk; }
-  // The report that lumenprep ends with: err, else out, when the status is not 0.
-  std::string error() const { return err.empty() ? out : err; }
+  const std::string &error() const { return report; }
 };
 
 // What lumenprep makes of `text` as its only configuration file.
@@ -154,5 +164,16 @@ const std::vector<Keyword> &keywords();
 // The keyword that `word` spells (one of its spellings, in any case), or
 // nullptr.
 const Keyword *keyword(std::string_view word);
+
+// For front ends that write configurations from values.
+inline constexpr const char *kDefaultsName = "<defaults>";
+// The record's defaults as lumencheck --effective's document (its "file"
+// kDefaultsName): the effective record of a file that sets nothing, every
+// value the default or completed from the defaults.  Needs lumen_core.
+std::string defaults();
+// The unit vector that a block makes of the direction `dir`, as the
+// effective record holds it (zero stays zero, as a detector's may); false
+// for a direction no block takes (a component not finite).
+bool unit_direction(const double (&dir)[3], double (&unit)[3]);
 
 }  // namespace lumen

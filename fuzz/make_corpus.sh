@@ -29,7 +29,7 @@ done < <(find "$root/tests/cases" -type f -not -path '*/out/*' -print0 2>/dev/nu
 # the line "@file": each input alone in both forms, and each after the one
 # before it, so that the state one file leaves is met by the next.
 mkdir -p "$out/fuzz_convert" "$out/fuzz_picture" "$out/fuzz_scan_bytes" "$out/fuzz_scan_stream" \
-  "$out/fuzz_lumencheck" "$out/fuzz_format" "$out/fuzz_lumenls"
+  "$out/fuzz_lumencheck" "$out/fuzz_format" "$out/fuzz_lumenls" "$out/fuzz_real_value"
 previous=
 for f in "$out"/plain/*; do
   b=$(basename "$f")
@@ -46,6 +46,7 @@ for f in "$out"/plain/*; do
   { printf '\x03'; cat "$f"; } > "$out/fuzz_lumenls/pieces-$b"
   cp "$f" "$out/fuzz_picture/$b"
   { printf '\x00'; cat "$f"; } > "$out/fuzz_scan_bytes/$b"
+  { printf '\x00'; cat "$f"; } > "$out/fuzz_real_value/$b"
   { printf '\x03\x07\x05\x40\x00\x00'; cat "$f"; } > "$out/fuzz_scan_stream/$b"
 done
 # And streams as they come, framed by hand: a life cycle with a document.

@@ -77,7 +77,8 @@ std::string diagnostics_json(const lumen::CheckResult &r) {
                     {"begin", place(d.begin)},
                     {"end", place(d.end)},
                     {"fixes", std::move(fixes)},
-                    {"related", std::move(related)}});
+                    {"related", std::move(related)},
+                    {"rests_on_errors", d.rests_on_errors}});
   }
   const json answer = {{"status", r.status}, {"has_error", r.has_error}, {"converts", r.converts},
                        {"diagnostics", std::move(list)}};

@@ -178,6 +178,27 @@ TEST(ReadingCore, DiagnosticsAsValues) {
               lumen::check("nphotons 10 @\n", "b.cfg").diagnostics.size());
 }
 
+TEST(ReadingCore, ConversionNamesTheReportItEndsWith) {
+  struct Case {
+    const char *text;
+    const char *report;
+  };
+  const std::string valid = read_file(fs::path(EXAMPLES_DIR) / "typical.cfg");
+  const Case cases[] = {
+      // A stray character reads on; validation then ends the run.
+      {"@\nsource { pos [1 1 1] dir [0 0 1] }\n", "Input error: Non-causal time steps not allowed\n"},
+      {"nphotons 1e6\n", "parse error\nError on line 0 near text \"1e6\"\n"},
+      {"tissue { mus 1 }\n", "Incompletely initialized tissue type\n\nError on line 0 near text \"}\"\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const lumen::ConvertResult r = lumen::convert(c.text);
+    EXPECT_EQ(r.status, lumen::kStatusFailed);
+    EXPECT_EQ(r.error(), c.report);
+  }
+  EXPECT_EQ(lumen::convert(valid).error(), "");
+}
+
 TEST(ReadingCore, StrangeBytesGiveAnAnswer) {
   const std::string strange[] = {std::string(), std::string(1, '\0'), std::string("\"open", 5),
                                  std::string(100000, '}'), std::string(3 << 20, 'x')};
