@@ -46,9 +46,20 @@ void FileChecker::end_at_fatal(const CheckedFile &file) {
   std::_Exit(kCheckUnreadable);
 }
 
-int FileChecker::check(const char *name) {
+int FileChecker::check(const char *name) { return check(name, name); }
+
+int FileChecker::unreadable(const std::string &name, const std::string &why) {
+  CheckedFile file(name, report_);
+  file.diagnostics.add(Code::unreadable_file, -1, -1, why);
+  file.unreadable = true;
+  render(file);
+  return kCheckUnreadable;
+}
+
+int FileChecker::check(const std::string &name, const std::string &path) {
   static const ReductionObserver kNoObserver;
   CheckedFile file(name, report_);
+  if (path != name) file.path = path;
   reading = this;
   check_file(file, record_, effective_ ? effective_run_.next_file() : kNoObserver);
   reading = nullptr;

@@ -35,6 +35,12 @@ class FileChecker {
   // of the scanner prints what was found and ends the process with
   // kCheckUnreadable.
   int check(const char *name);
+  // The same for a file opened at `path` and named `name` in the messages
+  // (standard input: /dev/stdin, named <stdin>).
+  int check(const std::string &name, const std::string &path);
+  // A file that could not be read before the reading began (a directory
+  // that cannot be listed): its diagnostic, `why`.  Result: kCheckUnreadable.
+  int unreadable(const std::string &name, const std::string &why);
 
   // lumencheck --effective's output: one document for one file, an array
   // of them for several.

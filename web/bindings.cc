@@ -77,7 +77,8 @@ std::string diagnostics_json(const lumen::CheckResult &r) {
                     {"begin", place(d.begin)},
                     {"end", place(d.end)},
                     {"fixes", std::move(fixes)},
-                    {"related", std::move(related)}});
+                    {"related", std::move(related)},
+                    {"rests_on_errors", d.rests_on_errors}});
   }
   const json answer = {{"status", r.status}, {"has_error", r.has_error}, {"converts", r.converts},
                        {"diagnostics", std::move(list)}};
@@ -144,5 +145,22 @@ EMSCRIPTEN_KEEPALIVE std::size_t lumen_part_size(int part) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char *lumen_version() { return lumen::version(); }
+
+// The language's keyword texts for hovers, { spelling: text }, as JSON: what
+// the keyword means, its unit, its default and what is accepted.
+EMSCRIPTEN_KEEPALIVE const char *lumen_keywords() {
+  static const std::string texts = [] {
+    json all = json::object();
+    for (const lumen::Keyword &k : lumen::keywords()) {
+      std::string t = k.name + " (" + k.kind + "): " + k.meaning;
+      if (!k.unit.empty()) t += " Unit: " + k.unit + ".";
+      if (!k.default_value.empty()) t += " Default: " + k.default_value + ".";
+      if (!k.accepted.empty()) t += " Accepted: " + k.accepted + ".";
+      for (const std::string &spelling : k.spellings) all[spelling] = t;
+    }
+    return all.dump();
+  }();
+  return texts.c_str();
+}
 
 }  // extern "C"

@@ -15,7 +15,10 @@
 struct CheckedFile {
   CheckedFile(std::string file_name, const ReportOptions &options)
       : name(std::move(file_name)), diagnostics(options) {}
-  std::string name;
+  std::string name;  // as the messages say it
+  // What is opened, when not `name` (standard input, named `<stdin>`).
+  std::string path;
+  const std::string &opened() const { return path.empty() ? name : path; }
   SourceText text;
   Collector diagnostics;
   // The file's text as the scanner reads it, when it is held in memory:

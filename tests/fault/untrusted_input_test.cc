@@ -131,17 +131,16 @@ TEST_F(Untrusted, EveryKindOfFileEndsWithItsMessage) {
 }
 
 #ifdef LUMENCHECK_PROGRAM
-// One run over them all: each is its file's error, and the file after them is checked.
+// One run over them all: each is its file's error, and the file after them
+// is checked. (A directory stands for its .cfg files.)
 TEST_F(Untrusted, LumencheckAnswersEachAndGoesOn) {
   start_writer();
-  const child::Outcome r =
-      run(LUMENCHECK_PROGRAM, {"--max-input", kLimit, "d.cfg", "s.cfg", "zero.cfg", "pipe.cfg", "a.cfg"});
+  const child::Outcome r = run(LUMENCHECK_PROGRAM, {"--max-input", kLimit, "s.cfg", "zero.cfg", "pipe.cfg", "a.cfg"});
   stop_writer();
   EXPECT_EQ(r.status, 2);
   const std::string over = ": error: cannot read the file: it holds more than 1024 bytes, the limit on a "
                            "configuration file (--max-input changes it) [unreadable-file]\n";
   EXPECT_EQ(r.out.substr(0, r.out.find("a.cfg:")),
-            "d.cfg: error: cannot read the file: it is a directory, not a configuration file [unreadable-file]\n"
             "s.cfg: error: cannot read the file: it is a socket, not a configuration file [unreadable-file]\n"
             "zero.cfg" + over + "pipe.cfg" + over);
   EXPECT_NE(r.out.find("a.cfg:"), std::string::npos) << r.out;

@@ -169,17 +169,17 @@ async function main() {
     const caret = await page.evaluate(() => [document.activeElement.id, document.getElementById("text").selectionStart]);
     check(caret[0] === "text" && caret[1] === before.indexOf("seg_file"), "Enter puts the caret at the problem's place");
 
-    // Hover over a keyword: the language's text, once the core gives one.
-    if (await page.evaluate(() => document.body.dataset.keywords === "yes")) {
+    // Hover over a keyword: the language's text.
+    check(await page.evaluate(() => document.body.dataset.keywords === "yes"), "the keyword texts from the core");
+    {
       const box = await text.boundingBox();
       const lineHeight = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("text")).lineHeight));
       // "nphotons" on the third line.
       await page.mouse.move(box.x + 30, box.y + 2.5 * lineHeight);
-      check(/\S/.test(await page.locator("#tooltip").textContent()) && await page.locator("#tooltip").isVisible(),
+      const tip = await page.locator("#tooltip").textContent();
+      check(/photons/.test(tip) && await page.locator("#tooltip").isVisible(),
             "hovering over a keyword shows its text");
       await page.mouse.move(0, 0);
-    } else {
-      console.log("note: the core gives no keyword texts yet; hover shows nothing");
     }
 
     // A text of a megabyte, pasted, then typed into at its end.
@@ -205,7 +205,12 @@ async function main() {
     figures.typicalKeystrokeMs = await keystrokes(page, "\n; a comment, typed");
 
     // A file with mistakes, opened as a user opens one; its screenshot.
-    await page.locator("#open-file").setInputFiles(path.join(args.source, "tests", "check", "files", "mistakes.cfg"));
+    const mistakes = path.join(args.source, "tests", "check", "files", "mistakes.cfg");
+    await page.locator("#open-file").setInputFiles(mistakes);
+    // The file is read in the background: its text in the editor first,
+    // then its answers.
+    await page.waitForFunction((t) => document.getElementById("text").value === t,
+                               fs.readFileSync(mistakes, "utf8"));
     await settled();
     check((await problems.getByRole("listitem").count()) >= 5, "the opened file's problems listed");
 
