@@ -30,8 +30,19 @@ class ReplacementFile : public CheckedStream {
   // Result: 0 when the file holds the new content, 1 otherwise.
   int commit();
 
+  // As commit(), but saying nothing: on a failure `why` is what failed and
+  // the system's reason ("cannot create a file beside it", "cannot write the
+  // new file" or "cannot rename the new file over the old", then ": " and
+  // the reason), for a caller that reports it in its own words.
+  int commit(std::string &why);
+
  private:
+  // The steps of a commit; false after a failure, the temporary removed.
+  bool complete();
+  void failed_at(const char *step);
   void discard();
+
+  const char *step_ = nullptr;  // the step that failed first
 
   std::string name_;    // as given, for the messages
   std::string target_;  // the file replaced: name_, or where its link points

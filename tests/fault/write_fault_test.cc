@@ -243,16 +243,29 @@ int replace_with(const char *name, const std::string &content) {
   return file.commit();
 }
 
+// Beyond the limit and the original's size: failing at the final flush, or
+// in a write of its own beyond the stream's buffer.
 TEST_F(Replacement, FailedWriteLeavesTheFileAsItWas) {
-  const std::string content(4 * kFileLimit, 'x');  // beyond the limit, and beyond the original's size
-  EXPECT_EXIT(
-      {
-        limit_file_size();
-        end_child(replace_with(file_.c_str(), content));
-      },
-      testing::ExitedWithCode(1), "^Can't write \".*/a.cfg\": File too large; it is left as it was\n$");
-  EXPECT_EQ(child::slurp(file_), kOld);
-  EXPECT_EQ(listing(), "a.cfg ");
+  for (const std::size_t size : {std::size_t{4 * kFileLimit}, std::size_t{4 * BUFSIZ}}) {
+    SCOPED_TRACE(size);
+    const std::string content(size, 'x');
+    EXPECT_EXIT(
+        {
+          limit_file_size();
+          end_child(replace_with(file_.c_str(), content));
+        },
+        testing::ExitedWithCode(1), "^Can't write \".*/a.cfg\": File too large; it is left as it was\n$");
+    EXPECT_EQ(child::slurp(file_), kOld);
+    EXPECT_EQ(listing(), "a.cfg ");
+  }
+}
+
+// The quiet form tells the caller which step failed.
+TEST_F(Replacement, QuietCommitSaysWhatFailed) {
+  ReplacementFile file((dir_ + "/no/such/folder.cfg").c_str());
+  std::string why;
+  EXPECT_EQ(file.commit(why), 1);
+  EXPECT_EQ(why, "cannot create a file beside it: No such file or directory");
 }
 
 TEST_F(Replacement, SoundWriteReplacesTheContentAndKeepsPermissionsAndLink) {
