@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Each fuzz target's rate on its own seeds, and how many of its inputs hold
 # a valid record: the figures fuzz/README.md gives.
-# Usage: fuzz/rates.sh BUILD_DIR [SECONDS]   (default 60; the targets built
-# as .ci/fuzz builds them, the five run at once, each on one core)
+# Usage: fuzz/rates.sh BUILD_DIR [SECONDS]   (default 60; the targets of
+# .ci/fuzz, built as it builds them, run at once, each on one core)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:?usage: rates.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-60}
-targets=(fuzz_scan_bytes fuzz_scan_stream fuzz_convert fuzz_picture fuzz_lumencheck)
-declare -A extra=([fuzz_picture]=-max_len=4096 [fuzz_lumencheck]=-max_len=4096)
+# The targets and their limits as the bounded run in CI has them.
+eval "$(sed -n '/^targets=/p; /^declare -A extra=/,/)$/p' "$root/.ci/fuzz")"
 
 work=$(mktemp -d)
 # RATES_KEEP=DIR keeps the corpora the run grew there, for a profile.
