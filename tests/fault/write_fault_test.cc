@@ -152,6 +152,10 @@ off_t size_of(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
+mode_t permissions_of(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 const Reach kReaches[] = {
     {"plain_name", [](const std::string &, const std::string &) {},
@@ -274,9 +278,7 @@ TEST_F(Replacement, SoundWriteReplacesTheContentAndKeepsPermissionsAndLink) {
   EXPECT_EQ(replace_with(link.c_str(), "nphotons 2000\n"), 0);
   EXPECT_TRUE(is_link(link));
   EXPECT_EQ(child::slurp(file_), "nphotons 2000\n");
-  struct stat st;
-  ASSERT_EQ(stat(file_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(permissions_of(file_), 0640u);
   EXPECT_EQ(listing().size(), std::string("a.cfg link.cfg ").size());
 }
 
@@ -287,9 +289,7 @@ TEST_F(Replacement, NewFileGetsTheUmasksPermissions) {
   EXPECT_EQ(replace_with(name.c_str(), "seed 3\n"), 0);
   umask(mask);
   EXPECT_EQ(child::slurp(name), "seed 3\n");
-  struct stat st;
-  ASSERT_EQ(stat(name.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(permissions_of(name), 0644u);
 }
 
 // A link that leads nowhere has no file to replace: the link becomes the file.
