@@ -242,18 +242,18 @@ std::size_t put(const std::string &t, uint8_t *data) {
 }  // namespace
 
 std::size_t mutate_config(uint8_t *data, std::size_t size, std::size_t max_size, std::minstd_rand &random,
-                          Valid valid) {
+                          Valid valid, unsigned seeking) {
   // One in four: the bytes alone, as libFuzzer mutates them (the dictionary's words too).
   if (random() % 4 == 0) return LLVMFuzzerMutate(data, size, max_size);
   const std::string parent(reinterpret_cast<const char *>(data), size);
   const auto fits = [&](const std::string &t) { return t.size() <= max_size; };
-  // Half the rest: whatever a structured mutation makes.
-  if (valid == nullptr || random() % 2 == 0) {
+  // Most of the rest: whatever a structured mutation makes.
+  if (valid == nullptr || random() % seeking != 0) {
     std::string t = parent;
     if (mutate_once(t, random) && fits(t)) return put(t, data);
     return LLVMFuzzerMutate(data, size, max_size);
   }
-  // The other half: a file that reads, near the parent where one is found.
+  // The others: a file that reads, near the parent where one is found.
   for (int tries = 0; tries < 3; ++tries) {
     std::string t = parent;
     if (mutate_once(t, random) && fits(t) && valid(t)) return put(t, data);

@@ -18,10 +18,10 @@ using Valid = bool (*)(const std::string &text);
 
 // Mutates the configuration text in data[0, size), in place, to at most
 // max_size bytes. Result: the new size. `random` decides everything, so a
-// seed gives the same mutation again. Given `valid`, about half of the
-// mutations seek a text that reads: a mutation of the parent that does, or
-// else the parent's statements grafted onto a file that reads.
+// seed gives the same mutation again. Given `valid`, one in `seeking` of the
+// structured mutations seeks a text that reads: a mutation of the parent
+// that does, or else the parent's statements grafted onto a file that reads.
 std::size_t mutate_config(uint8_t *data, std::size_t size, std::size_t max_size, std::minstd_rand &random,
-                          Valid valid = nullptr);
+                          Valid valid = nullptr, unsigned seeking = 2);
 
 }  // namespace fuzz_mutator

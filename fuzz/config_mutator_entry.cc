@@ -18,7 +18,10 @@ bool reads(const std::string &text) {
 
 }  // namespace
 
+// A picture of a record costs several times a file refused at its first
+// error: fuzz_picture seeks a record in one of three structured mutations,
+// fuzz_convert in one of two.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned int seed) {
   std::minstd_rand random(seed);
-  return fuzz_mutator::mutate_config(data, size, max_size, random, reads);
+  return fuzz_mutator::mutate_config(data, size, max_size, random, reads, LUMENPREP_FUZZ_SEEKING);
 }
