@@ -7,6 +7,7 @@
 // value and goes on after syntax errors.
 #include "lang/actions.h"
 #include "lang/parse_stack.h"
+#include "lang/told_reductions.h"
 
 namespace {
 
@@ -38,13 +39,18 @@ int parse_direct_with_positions(const ReadPolicy &policy) {
   int la = 0;
   values[0] = TokenValue{};
   spans[0] = {-1, -1};
+  reduction_under_way = {0, {-1, -1}};
   // 1 once a syntax error was recovered from.
   int parse_result = 0;
   TextSpan (*const token_span)() = policy.token_span;
   void (*const on_reduced)(int, TextSpan) = policy.reduced;
-  auto reducing_by = [](int production, TextSpan span) { reduction_under_way = {production, span}; };
-  auto reduced = [on_reduced](int production, TextSpan span) {
-    if (on_reduced != nullptr) on_reduced(production, span);
+  // The production is a constant where each is called: the table's test
+  // leaves code only for the reductions the policy is told of.
+  auto reducing_by = [](int production, TextSpan span) __attribute__((always_inline)) {
+    if (grammar::kTold.at[production]) reduction_under_way = {production, span};
+  };
+  auto reduced = [on_reduced](int production, TextSpan span) __attribute__((always_inline)) {
+    if (grammar::kTold.at[production] && on_reduced != nullptr) on_reduced(production, span);
   };
   auto on_syntax_error = [&](int &at, int &token) {
     const int end = on_syntax_error_with_positions(policy, stacks, at, token);

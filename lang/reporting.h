@@ -39,7 +39,8 @@ struct ReadPolicy {
   // Where the scanner's current token (yytext) lies in the stream; null
   // when the program needs no positions, and then the driver keeps none.
   TextSpan (*token_span)();
-  // Called after the effect of each reduction with the production's number
+  // Called after the effect of each reduction of a statement, a block or a
+  // block's property (lang/told_reductions.h) with the production's number
   // and the span from its first token to its last (-1, -1 when empty);
   // may be null.  Needs token_span.
   void (*reduced)(int production, TextSpan span);
@@ -59,8 +60,9 @@ extern const ReadPolicy *read_policy;
 // text "...""; what yyerror prints under the converter's policy.
 void print_read_problem(const char *message);
 
-// While a reduction's effect runs under a policy with positions: the
-// production being reduced and its span.
+// While the effect of a reduction the policy is told of runs under a policy
+// with positions (every effect that reports is one of them): the production
+// being reduced and its span.
 struct Reducing {
   int production;
   TextSpan span;
