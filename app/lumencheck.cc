@@ -15,6 +15,7 @@
 #include "checker/diagnostics/codes.h"
 #include "core/file_checker.h"
 #include "core/version.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 
 namespace {
@@ -44,6 +45,8 @@ void print_usage(std::FILE *to, const char *program) {
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
+               "  --max-input SIZE    refuse a file larger than SIZE bytes (K, M, G: KiB, MiB,\n"
+               "                      GiB; default 1G)\n"
                "  -h, --help          this text\n"
                "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
@@ -120,6 +123,11 @@ int parse_command_line(int argc, char **argv, Options &options) {
     } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
       if (!value("--format", v)) return wrong("'--format' needs a value: text or json");
       if (!parse_format(v.c_str(), options.format)) return wrong("unknown format '" + v + "': give text or json");
+    } else if (arg == "--max-input" || arg.rfind("--max-input=", 0) == 0) {
+      unsigned long long bytes = 0;
+      if (!value("--max-input", v) || !parse_max_input(v.c_str(), bytes))
+        return wrong(std::string("'--max-input' takes ") + MAX_INPUT_VALUES);
+      set_max_input(bytes);
     } else if (arg == "--effective") {
       options.effective = true;
     } else if (arg == "-W" || arg == "-Werror") {
@@ -158,15 +166,16 @@ int run(int argc, char **argv) {
   style.source_lines = terminal;
   style.colour = terminal && wants_colour();
 
-  lumen::FileChecker checker(options.report, options.format, style, options.effective, diagnostics_out);
+  lumen::FileChecker checker(options.report, options.format, style, options.effective, options.files.size() > 1,
+                             diagnostics_out);
   int result = kClean;
   for (const char *name : options.files) {
     const int file_status = checker.check(name);
     if (file_status == kUnreadable) result = kUnreadable;
     else if (file_status == kErrors && result == kClean) result = kErrors;
   }
-  if (options.effective && std::fputs(checker.effective_output(options.files.size() > 1).c_str(), stdout) == EOF)
-    stdout_write_failed(errno);
+  checker.finish();
+  if (checker.effective_write_error() != 0) stdout_write_failed(checker.effective_write_error());
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;
 }

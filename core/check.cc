@@ -84,7 +84,7 @@ void print_forms(const CheckedFile &file, const CheckOptions &options, CheckResu
 // follows the statements, `done` sees the file read.
 template <class Done>
 CheckResult check_text(std::string_view given, std::string_view name, const CheckOptions &options,
-                       const ReductionObserver &observer, Done done) {
+                       Follower *follower, Done done) {
   const TextAsRead text(given);
   const ReportOptions report = report_options(options);
   CheckedFile file{std::string(name), report};
@@ -95,7 +95,7 @@ CheckResult check_text(std::string_view given, std::string_view name, const Chec
       Returns() { set_fatal_handler([](const CheckedFile &) {}); }
       ~Returns() { set_fatal_handler(nullptr); }
     } returns;
-    check_file(file, core_record(), observer);
+    check_file(file, core_record(), follower);
   }
   CheckResult r;
   for (const ::Diagnostic &d : file.diagnostics.kept()) r.diagnostics.push_back(value_of(file, text, d));
@@ -126,7 +126,7 @@ CheckResult unreadable(std::string_view name, const char *where) {
 CheckResult check(std::string_view text, std::string_view name, const CheckOptions &options) {
   try {
     CleanReading clean;
-    return check_text(text, name, options, {}, [](const CheckedFile &) {});
+    return check_text(text, name, options, nullptr, [](const CheckedFile &) {});
   } catch (const std::bad_alloc &) {
     return unreadable(name, "check()");
   }
@@ -136,10 +136,10 @@ EffectiveResult effective(std::string_view text, std::string_view name) {
   try {
     CleanReading clean;
     EffectiveResult r;
-    EffectiveRun run(core_record());
+    EffectiveRun run(core_record(), false);
     r.diagnostics = check_text(text, name, {}, run.next_file(), [&run](const CheckedFile &file) { run.file_read(file); });
     r.converts = r.diagnostics.converts;
-    r.json = run.output(false);
+    r.json = run.output();
     return r;
   } catch (const std::bad_alloc &) {
     EffectiveResult r;

@@ -137,6 +137,22 @@ constexpr AtOnceTable kAtOnce = at_once_table();
 
 Reducing current_reduction() { return reduction_under_way; }
 
+namespace {
+const TextSpan *spans_in_parse = nullptr;
+}  // namespace
+
+SpansInParse::SpansInParse(ParseStacks &stacks) : outer_(spans_in_parse) {
+  for (TextSpan &s : stacks.spans) s = kNoSpan;
+  spans_in_parse = stacks.spans;
+}
+
+SpansInParse::~SpansInParse() { spans_in_parse = outer_; }
+
+int parse_span_stack(const TextSpan **spans) {
+  *spans = spans_in_parse;
+  return spans_in_parse != nullptr ? kStackSize : 0;
+}
+
 int error_token() { return token_of(error_terminal); }
 
 int expected_tokens(int *codes, int room) {
@@ -306,6 +322,7 @@ bool lookahead_taken(const int *states, int top, int token) {
 
 int parse_by_tables(const ReadPolicy &policy) {
   ParseStacks stacks;
+  const SpansInParse in_parse(stacks);
   stacks.states[0] = 0;
   stacks.values[0] = TokenValue{};
   stacks.spans[0] = kNoSpan;

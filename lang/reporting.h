@@ -69,6 +69,13 @@ struct Reducing {
 };
 Reducing current_reduction();
 
+// While a parse under a policy with positions runs: the spans of its
+// stack, all of its room (the entries above the top hold spans that were
+// on it, or -1).  Result: how many there are at `*spans`; 0 outside a
+// parse.  A reader that notes where the tokens stand before their text is
+// gone finds every token a later reduction can begin or end with here.
+int parse_span_stack(const TextSpan **spans);
+
 // After a syntax error was reported: the token code of the lookahead at
 // fault (0: end of input; -1: a code no state acts on, which only a scanner
 // other than lexmod can return).

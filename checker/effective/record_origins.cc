@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "lang/grammar.h"
-#include "lang/grammar.h"
 
 namespace {
 
@@ -44,11 +43,22 @@ constexpr ProbeProperty kProbeProperty[] = {
 constexpr TissueOrigin kOpenTissue = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
 constexpr ProbeOrigin kOpenProbe = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
 
-int setting_of(int token) {
+constexpr int setting_of(int token) {
   for (const SettingOf &s : kSettingOfToken)
     if (s.token == token) return static_cast<int>(s.setting);
   return -1;
 }
+
+// The setting the statement of each production assigns, or -1: looked up
+// at every statement, so made at compile time.
+struct SettingOfProduction {
+  int of[grammar::kProductionCount + 1] = {};
+  constexpr SettingOfProduction() {
+    for (int p = 1; p <= grammar::kProductionCount; ++p)
+      of[p] = grammar::is_flag_setting(p) || grammar::is_parameter(p) ? setting_of(grammar::keyword_of(p)) : -1;
+  }
+};
+constexpr SettingOfProduction kSettingOf;
 
 bool range_given(int32_t first, int32_t last) { return !(first == NO_INDEX && last == NO_INDEX); }
 
@@ -75,13 +85,17 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
   } else if (grammar::closes_block(number)) {
     if (block == grammar::tissue_block) {
       // A closing brace that does not register ends the conversion, so
-      // every one of a file that converts adds an entry.
-      tissues_.push_back(open_tissue_);
-      tissues_.back().brace = last;
+      // every one of a file that converts adds an entry; past the most a
+      // file that converts can hold, none is kept.
+      if (tissues_.size() < MAXTISSUE) {
+        tissues_.push_back(open_tissue_);
+        tissues_.back().brace = last;
+      }
     } else {
       ProbeOrigin entry = open_probe_;
       entry.brace = last;
-      (block == grammar::detector_block ? detectors_ : sources_).push_back(entry);
+      std::vector<ProbeOrigin> &probes = block == grammar::detector_block ? detectors_ : sources_;
+      if (probes.size() < MAXDET) probes.push_back(entry);
       // Registration hands the radius back as not given, as the parser does.
       open_probe_.radius = kNoStatement;
     }
@@ -92,13 +106,13 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
     for (const ProbeProperty &p : kProbeProperty)
       if (p.keyword == keyword) open_probe_.*p.origin = first;
   } else if (grammar::is_flag_setting(number)) {
-    if (const int s = setting_of(grammar::keyword_of(number)); s >= 0) settings_[last_flag_ = s] = first;
+    if (const int s = kSettingOf.of[number]; s >= 0) settings_[last_flag_ = s] = first;
   } else if (number == production::nested_set_flag) {
     // A second set_flag before a whole flag setting: the statement begins
     // at the outer one.
     if (last_flag_ >= 0) settings_[last_flag_] = first;
   } else if (grammar::is_parameter(number)) {
-    if (const int s = setting_of(grammar::keyword_of(number)); s >= 0) settings_[s] = first;
+    if (const int s = kSettingOf.of[number]; s >= 0) settings_[s] = first;
   }
   // Taken at every reduction: the last ones of a parse follow its last
   // statement's effect, whichever side of the effect this is called on.

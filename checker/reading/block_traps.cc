@@ -21,9 +21,11 @@ std::uint64_t keyword_bit(int keyword) { return std::uint64_t{1} << (keyword - N
 
 void BlockTraps::report_unclosed() {
   unclosed_pending_ = false;
-  out_->add(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end,
-            std::string("this ") + block_name(unclosed_.kind) + " block is never closed, so it registers nothing",
-            "add `}` after its last property");
+  const char *block = block_name(unclosed_.kind);
+  out_->add_made(Code::unclosed_block, unclosed_.opening.begin, unclosed_.opening.end, [block] {
+    return Words{std::string("this ") + block + " block is never closed, so it registers nothing",
+                 "add `}` after its last property"};
+  });
 }
 
 void BlockTraps::finish() {
@@ -31,7 +33,8 @@ void BlockTraps::finish() {
 }
 
 void BlockTraps::reduced(int production, TextSpan span) {
-  if (unclosed_pending_ && production != production::statement_added) report_unclosed();
+  // The policy is not told of the statement added: this is the next one.
+  if (unclosed_pending_) report_unclosed();
   if (grammar::opens_block(production)) {
     open_ = Block{grammar::block_of(production), span, 0, 0u, false, false};
   } else if (grammar::adds_property(production)) {
@@ -44,23 +47,28 @@ void BlockTraps::reduced(int production, TextSpan span) {
     if (open_.closings > 0) {
       if (open_.reopened) return;
       open_.reopened = true;
-      out_->add(Code::block_reopened, last_property_span_.begin, last_property_span_.end,
-                quoted(name) + " after the " + block_name(open_.kind) +
-                    " block's `}` still belongs to that block: another `}` registers it a second time",
-                "move " + quoted(name) + " inside the braces, or open a new block for it");
+      const char *block = block_name(open_.kind);
+      out_->add_made(Code::block_reopened, last_property_span_.begin, last_property_span_.end, [name, block] {
+        return Words{quoted(name) + " after the " + block +
+                         " block's `}` still belongs to that block: another `}` registers it a second time",
+                     "move " + quoted(name) + " inside the braces, or open a new block for it"};
+      });
     } else if ((open_.properties & bit) != 0) {
-      out_->add(Code::property_repeated, last_property_span_.begin, last_property_span_.end,
-                quoted(name) + " is given twice in this " + block_name(open_.kind) +
-                    " block; the last value counts",
-                "keep one " + quoted(name));
+      const char *block = block_name(open_.kind);
+      out_->add_made(Code::property_repeated, last_property_span_.begin, last_property_span_.end, [name, block] {
+        return Words{quoted(name) + " is given twice in this " + block + " block; the last value counts",
+                     "keep one " + quoted(name)};
+      });
     }
     open_.properties |= bit;
   } else if (grammar::closes_block(production)) {
     if (++open_.closings >= 2 && !open_.reopened) {
       open_.reopened = true;
-      out_->add(Code::block_reopened, span.end - 1, span.end,
-                std::string("this `}` registers the ") + block_name(open_.kind) + " block a second time",
-                "remove it, or open a new block with its own keyword and `{`");
+      const char *block = block_name(open_.kind);
+      out_->add_made(Code::block_reopened, span.end - 1, span.end, [block] {
+        return Words{std::string("this `}` registers the ") + block + " block a second time",
+                     "remove it, or open a new block with its own keyword and `{`"};
+      });
     }
   } else if (grammar::is_block_statement(production)) {
     if (open_.kind != 0 && open_.closings == 0 && !open_.broken) {

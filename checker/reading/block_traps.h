@@ -22,6 +22,15 @@ class BlockTraps {
   // At the end of the file: what is still to be said.
   void finish();
   bool block_broken() const { return open_.broken; }
+  // A block closed by the token after it waits to be reported: any
+  // reduction but of a block's own says so.
+  bool unclosed_pending() const { return unclosed_pending_; }
+  // Each span held, for its places to be noted.
+  template <class Visit>
+  void spans(Visit visit) const {
+    for (const TextSpan &s : {open_.opening, unclosed_.opening, last_property_span_})
+      if (s.begin >= 0) visit(s);
+  }
 
  private:
   struct Block {

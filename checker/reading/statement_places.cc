@@ -16,6 +16,7 @@ TextSpan at(const std::vector<TextSpan> &spans, int i) {
 StatementPlaces::StatementPlaces() : statements_(grammar::kProductionCount + 1, kNowhere) {}
 
 void StatementPlaces::reduced(int production, TextSpan span) {
+  registered_ = false;
   if (grammar::is_parameter(production) || grammar::is_flag_setting(production)) {
     statements_[production] = span;
     return;
@@ -27,12 +28,15 @@ void StatementPlaces::reduced(int production, TextSpan span) {
     // Type t is the t-th registered; slot 0 is never filled.
     if (tissues_.empty()) tissues_.push_back(kNowhere);
     if (static_cast<int>(tissues_.size()) <= MAXTISSUE) tissues_.push_back(brace(span));
+    registered_ = true;
   } else if (production == production::source_closed && c.nsrc != nsrc_) {
     nsrc_ = c.nsrc;
     sources_.push_back(brace(span));
+    registered_ = true;
   } else if (production == production::detector_closed && c.ndet != ndet_) {
     ndet_ = c.ndet;
     detectors_.push_back(brace(span));
+    registered_ = true;
   }
 }
 
