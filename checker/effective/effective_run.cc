@@ -51,6 +51,16 @@ void EffectiveRun::offsets(bool registered, const std::function<void(long long)>
     }
 }
 
+void EffectiveRun::kept_offsets(const std::function<void(long long)> &keep) const {
+  for (int s = 0; s < kSettingCount; ++s) keep(origins_.setting(static_cast<Setting>(s)));
+  for (const long long at : open_properties_) keep(at);
+  for (const TissueOrigin &t : origins_.tissues())
+    for (SourceOffset at : {t.mus, t.mua, t.g, t.n, t.brace}) keep(at);
+  for (const std::vector<ProbeOrigin> *probes : {&origins_.sources(), &origins_.detectors()})
+    for (const ProbeOrigin &p : *probes)
+      for (SourceOffset at : {p.pos, p.dir, p.radius, p.na, p.brace}) keep(at);
+}
+
 void EffectiveRun::put(const std::string &bytes) {
   if (out_ != nullptr) {
     // Once a write failed the stream keeps no reason: it is taken here.

@@ -33,6 +33,7 @@ class EffectiveRun : public Follower {
 
   void reduced(int production, TextSpan span) override;
   void offsets(bool registered, const std::function<void(long long)> &note) override;
+  void kept_offsets(const std::function<void(long long)> &keep) const override;
 
  private:
   void put(const std::string &bytes);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -62,6 +63,10 @@ struct Session : ScannedText::Watcher {
   void leaving(long long from, long long to) override;
   // Notes what is still to be noted of the text the window holds.
   void note_held();
+  // Forgets the notes of places no longer kept (statements given again,
+  // blocks replaced), once they have grown past what is kept.
+  void forget_stale_notes();
+  std::size_t notes_kept = 0;
 };
 Session *session = nullptr;
 void (*fatal_handler)(const CheckedFile &) = nullptr;
@@ -102,6 +107,36 @@ void Session::leaving(long long from, long long to) {
   const long long quote = text.opening_quote();
   if (soon(quote)) placing.span(quote, quote + 1);
   if (quote_carried_in && from == 0) placing.span(0, 0);
+  forget_stale_notes();
+}
+
+// Notes are made of every place that might be asked for; most are of
+// statements given again later, whose places no diagnostic or record asks
+// for any more.
+void Session::forget_stale_notes() {
+  constexpr std::size_t kFewNotes = 4096;
+  if (file.text.notes() <= std::max(kFewNotes, 2 * notes_kept)) return;
+  std::vector<long long> kept;
+  const auto span = [&](TextSpan s) {
+    for (long long at : {s.begin, s.end > s.begin ? s.end - 1 : s.begin, s.end > s.begin ? s.end : s.begin + 1})
+      kept.push_back(at);
+  };
+  places.spans(span);
+  places.blocks(span);
+  traps.spans(span);
+  for (const Diagnostic &d : file.diagnostics.kept())
+    if (d.begin >= 0) span({d.begin, d.end});
+  const TextSpan *stack = nullptr;
+  for (int i = 0, n = parse_span_stack(&stack); i < n; ++i) {
+    kept.push_back(stack[i].begin);
+    kept.push_back(stack[i].end);
+  }
+  if (follower != nullptr) follower->kept_offsets([&](long long at) { kept.push_back(at); });
+  for (long long at : {text.opening_quote(), 0LL, 1LL}) kept.push_back(at);
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  file.text.keep_only(kept);
+  notes_kept = file.text.notes();
 }
 
 void Session::note_held() {

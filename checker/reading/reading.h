@@ -46,6 +46,8 @@ class Follower {
   // since it was last asked so, each once; without, those of the settings
   // and of the block still open, which later statements replace.
   virtual void offsets(bool registered, const std::function<void(long long)> &note) = 0;
+  // Gives `keep` every offset whose place it may still ask for.
+  virtual void kept_offsets(const std::function<void(long long)> &keep) const = 0;
 
  protected:
   ~Follower() = default;

@@ -21,7 +21,8 @@ ScannedText::ScannedText(std::FILE *inner, unsigned long long limit, long long (
     : inner_(inner),
       limit_(limit),
       held_from_(held_from),
-      ring_(window + 2 * most_read),
+      ring_(std::make_unique_for_overwrite<char[]>(window + 2 * most_read)),
+      ring_size_(window + 2 * most_read),
       window_(window),
       most_read_(most_read) {
   if (inner_ == nullptr) return;
@@ -66,7 +67,7 @@ ssize_t ScannedText::read_text(void *cookie, char *buf, std::size_t size) {
 }
 
 void ScannedText::make_room(std::size_t n) {
-  if (static_cast<std::size_t>(size_ - start_) + n <= ring_.size()) return;
+  if (static_cast<std::size_t>(size_ - start_) + n <= ring_size_) return;
   // Once the ring could not take n more, whole blocks leave, the oldest
   // first, down to the window's size, all in one: the window keeps more
   // than its size, and what the reader holds.
@@ -87,33 +88,36 @@ void ScannedText::make_room(std::size_t n) {
     start_ = end;
     line_start_before_ = line_start;
   }
-  if (static_cast<std::size_t>(size_ - start_) + n > ring_.size()) grow(n);
+  if (static_cast<std::size_t>(size_ - start_) + n > ring_size_) grow(n);
 }
 
 void ScannedText::grow(std::size_t n) {
-  // Every held byte to its place in a ring twice the size it must be.
-  std::vector<char> grown(2 * (static_cast<std::size_t>(size_ - start_) + n));
+  // Every held byte to its place in a ring twice the size it must be (a
+  // token the reader holds whole grows as it is read).
+  const std::size_t grown_size = 2 * (static_cast<std::size_t>(size_ - start_) + n);
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(grown_size);
   for (long long at = start_; at < size_;) {
     const std::size_t from = index(at);
-    const std::size_t run = std::min(static_cast<std::size_t>(size_ - at), ring_.size() - from);
+    const std::size_t run = std::min(static_cast<std::size_t>(size_ - at), ring_size_ - from);
     for (std::size_t i = 0; i < run;) {
-      const std::size_t to = static_cast<std::size_t>(at + static_cast<long long>(i)) % grown.size();
-      const std::size_t part = std::min(run - i, grown.size() - to);
-      std::memcpy(grown.data() + to, ring_.data() + from + i, part);
+      const std::size_t to = static_cast<std::size_t>(at + static_cast<long long>(i)) % grown_size;
+      const std::size_t part = std::min(run - i, grown_size - to);
+      std::memcpy(grown.get() + to, ring_.get() + from + i, part);
       i += part;
     }
     at += static_cast<long long>(run);
   }
   ring_ = std::move(grown);
+  ring_size_ = grown_size;
 }
 
 void ScannedText::take(const char *bytes, std::size_t n) {
   if (n == 0) return;
   make_room(n);
   const std::size_t at = index(size_);
-  const std::size_t first = std::min(n, ring_.size() - at);
-  std::memcpy(ring_.data() + at, bytes, first);
-  std::memcpy(ring_.data(), bytes + first, n - first);
+  const std::size_t first = std::min(n, ring_size_ - at);
+  std::memcpy(ring_.get() + at, bytes, first);
+  std::memcpy(ring_.get(), bytes + first, n - first);
   const long long line = next_line_;
   const void *last = memrchr(bytes, '\n', n);
   blocks_.push_back({size_, line, last != nullptr ? size_ + (static_cast<const char *>(last) - bytes) : -1});
@@ -145,9 +149,9 @@ long long ScannedText::count_newlines(long long from, long long to) const {
   if (from >= to) return 0;
   const std::size_t at = index(from);
   const std::size_t n = static_cast<std::size_t>(to - from);
-  const std::size_t first = std::min(n, ring_.size() - at);
-  return static_cast<long long>(::count_newlines(ring_.data() + at, first) +
-                                ::count_newlines(ring_.data(), n - first));
+  const std::size_t first = std::min(n, ring_size_ - at);
+  return static_cast<long long>(::count_newlines(ring_.get() + at, first) +
+                                ::count_newlines(ring_.get(), n - first));
 }
 
 ScannedText::Place ScannedText::place(long long offset) const {
@@ -166,8 +170,8 @@ long long ScannedText::line_start(long long offset) const {
   for (long long to = offset; to > start_;) {
     const std::size_t end = index(to - 1) + 1;
     const std::size_t run = std::min(static_cast<std::size_t>(to - start_), end);
-    if (const void *p = memrchr(ring_.data() + end - run, '\n', run))
-      return to - static_cast<long long>(end - static_cast<std::size_t>(static_cast<const char *>(p) - ring_.data())) + 1;
+    if (const void *p = memrchr(ring_.get() + end - run, '\n', run))
+      return to - static_cast<long long>(end - static_cast<std::size_t>(static_cast<const char *>(p) - ring_.get())) + 1;
     to -= static_cast<long long>(run);
   }
   return line_start_before_;
@@ -177,9 +181,9 @@ long long ScannedText::newline_from(long long from) const {
   from = std::max(from, start_);
   while (from < size_) {
     const std::size_t at = index(from);
-    const std::size_t run = std::min(static_cast<std::size_t>(size_ - from), ring_.size() - at);
-    if (const void *p = std::memchr(ring_.data() + at, '\n', run))
-      return from + (static_cast<const char *>(p) - (ring_.data() + at));
+    const std::size_t run = std::min(static_cast<std::size_t>(size_ - from), ring_size_ - at);
+    if (const void *p = std::memchr(ring_.get() + at, '\n', run))
+      return from + (static_cast<const char *>(p) - (ring_.get() + at));
     from += static_cast<long long>(run);
   }
   return -1;
@@ -190,8 +194,8 @@ void ScannedText::append(std::string &out, long long from, long long to) const {
   to = std::min(to, size_);
   while (from < to) {
     const std::size_t at = index(from);
-    const std::size_t run = std::min(static_cast<std::size_t>(to - from), ring_.size() - at);
-    out.append(ring_.data() + at, run);
+    const std::size_t run = std::min(static_cast<std::size_t>(to - from), ring_size_ - at);
+    out.append(ring_.get() + at, run);
     from += static_cast<long long>(run);
   }
 }

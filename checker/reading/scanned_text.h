@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ class ScannedText {
 
   static ssize_t read_text(void *cookie, char *buf, std::size_t size);
   static int close_text(void *cookie);
-  std::size_t index(long long offset) const { return static_cast<std::size_t>(offset) % ring_.size(); }
+  std::size_t index(long long offset) const { return static_cast<std::size_t>(offset) % ring_size_; }
   void take(const char *bytes, std::size_t n);
   void make_room(std::size_t n);
   void grow(std::size_t n);
@@ -100,7 +101,10 @@ class ScannedText {
   unsigned long long limit_;
   long long (*held_from_)();
   Watcher *watcher_ = nullptr;
-  std::vector<char> ring_;
+  // The window's bytes, each at its offset modulo the size; not cleared,
+  // as only what was read is looked at.
+  std::unique_ptr<char[]> ring_;
+  std::size_t ring_size_;
   std::size_t window_, most_read_;
   std::deque<Block> blocks_;  // those the window holds, in order
   long long size_ = 0, start_ = 0;

@@ -35,6 +35,13 @@ class StatementPlaces {
     for (const TextSpan &s : statements_)
       if (s.begin >= 0) visit(s);
   }
+  // The closing braces of the blocks registered.
+  template <class Visit>
+  void blocks(Visit visit) const {
+    for (const std::vector<TextSpan> *list : {&tissues_, &sources_, &detectors_})
+      for (const TextSpan &s : *list)
+        if (s.begin >= 0) visit(s);
+  }
 
   // The last statement of this production (a parameter or a flag setting), or {-1, -1}.
   TextSpan statement(int production) const;
