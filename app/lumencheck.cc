@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/file_arguments.h"
 #include "app/stdout_check.h"
 #include "checker/diagnostics/codes.h"
 #include "core/file_checker.h"
+#include "core/lumen.h"
 #include "core/version.h"
+#include "format/replace_file.h"
 #include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 
@@ -32,19 +35,27 @@ struct Options {
   // The record of each file that converts as JSON on standard output; the
   // diagnostics then go to standard error.
   bool effective = false;
+  // Apply every fix the hints propose to each file, in place.
+  bool fix = false;
   std::vector<const char *> files;
+  // -r: a directory's subdirectories too.
+  bool recursive = false;
 };
 
 void print_usage(std::FILE *to, const char *program) {
   std::fprintf(to,
                "usage: %s [options] FILE...\n"
-               "Reports every problem of each configuration file.\n"
+               "Reports every problem of each configuration file; - reads standard input, a directory\n"
+               "stands for the *.cfg files in it.\n"
                "  --format=text|json  text lines (default) or one JSON object per diagnostic\n"
                "  -W error            count warnings as errors\n"
                "  --ignore CODE,...   leave out warnings and notes of these codes\n"
+               "  -r                  with a directory, the *.cfg files of its subdirectories too\n"
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
+               "  --fix               apply the fix each hint proposes, in place, say what changed,\n"
+               "                      then report what is left\n"
                "  --max-input SIZE    refuse a file larger than SIZE bytes (K, M, G: KiB, MiB,\n"
                "                      GiB; default 1G)\n"
                "  -h, --help          this text\n"
@@ -130,6 +141,10 @@ int parse_command_line(int argc, char **argv, Options &options) {
       set_max_input(bytes);
     } else if (arg == "--effective") {
       options.effective = true;
+    } else if (arg == "--fix") {
+      options.fix = true;
+    } else if (arg == "-r" || arg == "--recursive") {
+      options.recursive = true;
     } else if (arg == "-W" || arg == "-Werror") {
       if (arg == "-W" && (i + 1 >= argc || std::strcmp(argv[++i], "error") != 0))
         return wrong("'-W' takes one value: error");
@@ -143,7 +158,75 @@ int parse_command_line(int argc, char **argv, Options &options) {
     }
   }
   if (options.files.empty()) return wrong("no configuration file");
+  if (options.fix && options.effective) return wrong("'--fix' and '--effective' do not go together");
   return kGoOn;
+}
+
+// The fixes of one round, in the order of the text, none overlapping one
+// before it.
+struct Change {
+  lumen::Edit edit;
+  std::string code;
+};
+
+std::vector<Change> fixes_of(const lumen::CheckResult &r) {
+  std::vector<Change> all;
+  for (const lumen::Diagnostic &d : r.diagnostics)
+    for (const lumen::Edit &e : d.fixes) all.push_back({e, d.code});
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Change &a, const Change &b) { return a.edit.begin.offset < b.edit.begin.offset; });
+  std::vector<Change> kept;
+  for (Change &c : all)
+    if (kept.empty() || c.edit.begin.offset >= kept.back().edit.end.offset) kept.push_back(std::move(c));
+  return kept;
+}
+
+// Applies the fixes to the file `name`, round after round (a fix may let
+// the reading go on to a problem it could not see before), and says what
+// changed.  The file is replaced only when it was read whole, and only
+// all at once.  Result: false when it could not be read or written.
+bool fix_file(const char *name, const ReportOptions &report) {
+  std::string text, error;
+  if (!layout::read_whole_file(name, text, error)) {
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    return false;
+  }
+  lumen::CheckOptions options;
+  options.warnings_are_errors = report.warnings_are_errors;
+  options.ignored.assign(report.ignored.begin(), report.ignored.end());
+  constexpr int kRounds = 8;
+  std::string said;
+  int changes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::vector<Change> fixes = fixes_of(lumen::check(text, name, options));
+    if (fixes.empty()) break;
+    std::string fixed;
+    std::size_t from = 0;
+    for (const Change &c : fixes) {
+      const std::size_t begin = static_cast<std::size_t>(c.edit.begin.offset), end = static_cast<std::size_t>(c.edit.end.offset);
+      const std::string old = text.substr(begin, end - begin);
+      said += std::string(name) + ":" + std::to_string(c.edit.begin.line) + ":" + std::to_string(c.edit.begin.column) +
+              ": fixed: " + (old.empty() ? "added `" + c.edit.text + "`"
+                             : c.edit.text.find_first_not_of(' ') == std::string::npos ? "removed `" + old + "`"
+                                                                            : "wrote `" + c.edit.text + "` for `" + old + "`") +
+              " [" + c.code + "]\n";
+      fixed.append(text, from, begin - from).append(c.edit.text);
+      from = end;
+      ++changes;
+    }
+    fixed.append(text, from, std::string::npos);
+    text = std::move(fixed);
+  }
+  if (changes == 0) {
+    std::printf("%s: nothing to fix\n", name);
+    return true;
+  }
+  if (!layout::replace_file(name, text, error)) {
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    return false;
+  }
+  std::fputs(said.c_str(), stdout);
+  return true;
 }
 
 // Colour unless NO_COLOR has a value (empty counts as unset), or the
@@ -166,11 +249,26 @@ int run(int argc, char **argv) {
   style.source_lines = terminal;
   style.colour = terminal && wants_colour();
 
-  lumen::FileChecker checker(options.report, options.format, style, options.effective, options.files.size() > 1,
-                             diagnostics_out);
   int result = kClean;
-  for (const char *name : options.files) {
-    const int file_status = checker.check(name);
+  const FileArguments arguments = expand_file_arguments(options.files, options.recursive);
+  lumen::FileChecker checker(options.report, options.format, style, options.effective, arguments.files.size() > 1,
+                             diagnostics_out);
+  for (const std::string &directory : arguments.empty_directories)
+    std::fprintf(stderr, "%s: %s: no .cfg file in this directory%s\n", kProgramName, directory.c_str(),
+                 options.recursive ? " or below it" : " (-r looks below it too)");
+  for (const FileArgument &file : arguments.files) {
+    if (options.fix && file.name == kStandardInputName) {
+      std::fprintf(stderr, "%s: %s: standard input cannot be fixed in place; nothing changed\n", kProgramName,
+                   file.name.c_str());
+      result = kUnreadable;
+      continue;
+    }
+    if (options.fix && file.error.empty() && !fix_file(file.path.c_str(), options.report)) {
+      result = kUnreadable;
+      continue;
+    }
+    const int file_status = file.error.empty() ? checker.check(file.name, file.path)
+                                               : checker.unreadable(file.name, file.error);
     if (file_status == kUnreadable) result = kUnreadable;
     else if (file_status == kErrors && result == kClean) result = kErrors;
   }

@@ -1,5 +1,10 @@
 // The three ways lumenprep is called, timed as whole processes:
-//   Runs1000    1,000 separate runs on examples/typical.cfg;
+//   Runs1000    1,000 separate runs on examples/typical.cfg, each beside a
+//               run of do_nothing (a dynamically linked C program that
+//               does nothing, bench/do_nothing.c), in turn: the time is
+//               lumenprep's alone; counters give a call's microseconds,
+//               the floor's, what lumenprep costs beyond it, and the
+//               ratio of the two (of_floor);
 //   Files10000  one run that converts 10,000 small files;
 //   File40MB    one run on a 40 MB configuration.
 // Usage: call_shapes_bench [benchmark flags] [PROGRAM...]
@@ -8,9 +13,6 @@
 // programs write to standard output, which goes to /dev/null: the figures
 // are the programs' own, not a file system's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,8 +24,7 @@
 #include <vector>
 
 #include "bench/shapes.h"
-
-extern char **environ;
+#include "bench/spawn.h"
 
 namespace {
 
@@ -31,24 +32,7 @@ constexpr int kRuns = 1000;
 constexpr int kSmallFiles = 10000;
 constexpr size_t kLargeBytes = size_t{40} << 20;
 
-// Runs the program with these arguments, its output streams discarded;
-// false unless it exits with status 0.
-bool run(const std::string &program, const std::vector<std::string> &args) {
-  std::vector<char *> argv{const_cast<char *>(program.c_str())};
-  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool run(const std::string &program, const std::vector<std::string> &args) { return spawn::run(program, args).ok; }
 
 void write_file(const std::string &name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
 
@@ -100,9 +84,24 @@ const Fixture &fixture() {
 
 void Runs1000(benchmark::State &state, const std::string &program) {
   fixture();
-  for (auto _ : state)
-    for (int i = 0; i < kRuns; ++i)
-      if (!run(program, {"typical.cfg"})) state.SkipWithError("a run failed");
+  double calls = 0, floor = 0;
+  for (auto _ : state) {
+    double these = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      const spawn::Cost call = spawn::run(program, {"typical.cfg"});
+      const spawn::Cost nothing = spawn::run(DO_NOTHING_PROGRAM, {"typical.cfg"});
+      if (!call.ok || !nothing.ok) state.SkipWithError("a run failed");
+      these += call.wall;
+      floor += nothing.wall;
+    }
+    calls += these;
+    state.SetIterationTime(these);
+  }
+  const double runs = static_cast<double>(state.iterations()) * kRuns;
+  state.counters["call_us"] = calls / runs * 1e6;
+  state.counters["floor_us"] = floor / runs * 1e6;
+  state.counters["beyond_us"] = (calls - floor) / runs * 1e6;
+  state.counters["of_floor"] = calls / floor;
 }
 
 void Files10000(benchmark::State &state, const std::string &program) {
@@ -139,7 +138,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   for (const std::string &p : programs) {
-    benchmark::RegisterBenchmark(("Runs1000/" + p).c_str(), Runs1000, p)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("Runs1000/" + p).c_str(), Runs1000, p)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark(("Files10000/" + p).c_str(), Files10000, p)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("File40MB/" + p).c_str(), File40MB, p)->Unit(benchmark::kMillisecond)->UseRealTime();
   }

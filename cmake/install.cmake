@@ -30,9 +30,18 @@ if(TARGET lumencheck)
   install(TARGETS lumencheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/lumencheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# The formatter and the language server, where the whole reading core is built.
+if(TARGET lumenfmt)
+  install(TARGETS lumenfmt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenfmt.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+if(TARGET lumenls)
+  install(TARGETS lumenls RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/lumenls.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/diagnostics.schema.json ${PROJECT_SOURCE_DIR}/docs/effective-record.schema.json
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/typical.svg ${PROJECT_SOURCE_DIR}/docs/web-page.png DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ ${PROJECT_SOURCE_DIR}/docs/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/lumenprep.vim
@@ -47,7 +56,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/vim/compiler/lumencheck.vim
 # say where each file of the source tree is installed, first match first;
 # keep them in step with the install() calls above.
 set(doc_files README.md docs/language.md docs/input-file.md docs/lexmod.md docs/geometry-picture.md
-  docs/lumencheck.md docs/effective-record.md docs/architecture.md docs/testing.md docs/reading-core.md)
+  docs/lumencheck.md docs/effective-record.md docs/architecture.md docs/testing.md docs/reading-core.md docs/web.md
+  docs/editors.md
+  docs/python.md)
 set(doc_places
   [[^docs/examples(/.*|)$]] "${CMAKE_INSTALL_DOCDIR}/examples\\1"
   [[^docs/vim/compiler/(.*)$]] "${CMAKE_INSTALL_DATAROOTDIR}/vim/vimfiles/compiler/\\1"

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "checker/diagnostics/codes.h"
 #include "checker/effective/effective_run.h"
 #include "checker/reading/reading.h"
 #include "checker/forms/render.h"
@@ -56,11 +57,19 @@ lumen::Diagnostic value_of(const CheckedFile &file, const TextAsRead &text, cons
   v.code = d.code;
   v.message = std::string(d.message.view());
   v.hint = d.hint;
+  v.rests_on_errors = d.rests_on_errors;
   if (d.begin >= 0) {
     v.begin = place_of(file, text, d.begin);
     v.end = place_of(file, text, d.end > d.begin ? d.end : d.begin + 1);
     v.end_column = static_cast<int>(end_column(file.text, d));
   }
+  if (d.fix.begin >= 0)
+    v.fixes.push_back({place_of(file, text, d.fix.begin), place_of(file, text, d.fix.end), d.fix.text});
+  // A place in another file has no offsets here: the core reads one text.
+  for (const ::Related &r : d.related)
+    if (r.file.empty() && r.begin >= 0)
+      v.related.push_back({place_of(file, text, r.begin), place_of(file, text, r.end > r.begin ? r.end : r.begin + 1),
+                           r.message});
   return v;
 }
 
@@ -80,7 +89,7 @@ void print_forms(const CheckedFile &file, const CheckOptions &options, CheckResu
   }
 }
 
-// Reads `given` as lumencheck reads a file named `name`; `observer`
+// Reads `given` as lumencheck reads a file named `name`; `follower`
 // follows the statements, `done` sees the file read.
 template <class Done>
 CheckResult check_text(std::string_view given, std::string_view name, const CheckOptions &options,
@@ -122,6 +131,13 @@ CheckResult unreadable(std::string_view name, const char *where) {
 }
 
 }  // namespace
+
+bool code_severity(std::string_view code, Severity &severity) {
+  const CodeInfo *info = find_code(std::string(code).c_str());
+  if (info == nullptr) return false;
+  severity = severity_of(info->severity);
+  return true;
+}
 
 CheckResult check(std::string_view text, std::string_view name, const CheckOptions &options) {
   try {

@@ -25,11 +25,17 @@ ConvertResult convert(std::string_view text) {
     }
     r.out = out.text();
     r.err = err.text();
+    if (read.status != kStatusOk) {
+      const std::string &ending = read.ending_stream == out.stream() ? r.out : r.err;
+      if (read.ending_stream != nullptr && read.ending_offset >= 0 &&
+          static_cast<std::size_t>(read.ending_offset) <= ending.size())
+        r.report = ending.substr(static_cast<std::size_t>(read.ending_offset));
+    }
     return r;
   } catch (const std::bad_alloc &) {
     ConvertResult r;
     r.status = kStatusInternal;
-    r.err = out_of_memory_message("convert()");
+    r.err = r.report = out_of_memory_message("convert()");
     return r;
   }
 }

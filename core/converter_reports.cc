@@ -9,9 +9,18 @@ namespace lumen {
 namespace {
 
 bool ended = false;
+// The report that ends the run: its stream and where it begins there.
+FILE *end_stream = nullptr;
+long end_offset = 0;
+
+void note_ending(FILE *stream) {
+  end_stream = stream;
+  end_offset = std::ftell(stream);
+}
 
 bool keep_report(ReadProblem problem, const char *message) {
   if (ended) return problem != ReadProblem::incomplete_tissue;
+  if (problem != ReadProblem::stray_character) note_ending(report_err());
   print_read_problem(message);
   switch (problem) {
     case ReadProblem::stray_character: return true;
@@ -31,7 +40,11 @@ void keep_notice(const char *text) {
 
 const ReadPolicy kKeepingPolicy = {keep_report, keep_notice, nullptr, nullptr, false};
 
-bool keep_finding(const Finding &f) { return !ended && kConverterChecks.report(f); }
+bool keep_finding(const Finding &f) {
+  if (ended) return false;
+  if (f.error) note_ending(report_out());
+  return kConverterChecks.report(f);
+}
 
 const CheckPolicy kKeepingChecks = {keep_finding};
 
@@ -39,6 +52,8 @@ const CheckPolicy kKeepingChecks = {keep_finding};
 
 ConverterReports::ConverterReports(FILE *out, FILE *err) {
   ended = false;
+  end_stream = nullptr;
+  end_offset = 0;
   set_report_streams(out, err);
   read_policy = &kKeepingPolicy;
   check_policy = &kKeepingChecks;
@@ -51,5 +66,7 @@ ConverterReports::~ConverterReports() {
 }
 
 bool ConverterReports::run_ended() const { return ended; }
+FILE *ConverterReports::ending_stream() const { return end_stream; }
+long ConverterReports::ending_offset() const { return end_offset; }
 
 }  // namespace lumen

@@ -22,6 +22,11 @@ class ConverterReports {
 
   // Whether lumenprep's run would have ended with status 1 here.
   bool run_ended() const;
+  // Where the report that ended it begins: the stream it went to (null
+  // while nothing ended the run, or the parse failed with no report of its
+  // own) and the offset in that stream.
+  FILE *ending_stream() const;
+  long ending_offset() const;
 };
 
 }  // namespace lumen

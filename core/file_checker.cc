@@ -74,8 +74,19 @@ void FileChecker::out_of_memory() {
   reading->end_now(file);
 }
 
-int FileChecker::check(const char *name) {
+int FileChecker::check(const char *name) { return check(name, name); }
+
+int FileChecker::unreadable(const std::string &name, const std::string &why) {
   CheckedFile file(name, report_);
+  file.diagnostics.add(Code::unreadable_file, -1, -1, why);
+  file.unreadable = true;
+  render(file);
+  return kCheckUnreadable;
+}
+
+int FileChecker::check(const std::string &name, const std::string &path) {
+  CheckedFile file(name, report_);
+  if (path != name) file.path = path;
   file.source_lines = style_.source_lines;
   reading = this;
   reading_file = &file;

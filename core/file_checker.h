@@ -38,6 +38,12 @@ class FileChecker {
   // of the scanner, or memory running out, prints what was found with its
   // diagnostic and ends the process with kCheckUnreadable.
   int check(const char *name);
+  // The same for a file opened at `path` and named `name` in the messages
+  // (standard input: /dev/stdin, named <stdin>).
+  int check(const std::string &name, const std::string &path);
+  // A file that could not be read before the reading began (a directory
+  // that cannot be listed): its diagnostic, `why`.  Result: kCheckUnreadable.
+  int unreadable(const std::string &name, const std::string &why);
   // After the last file: the end of the effective records.
   void finish() { effective_run_.finish(); }
   // Why writing the effective records failed (errno), or 0.

@@ -69,6 +69,9 @@ struct Diagnostic {
   std::string hint;     // what to do; empty when nothing clear can be said
   std::vector<Edit> fixes;
   std::vector<Related> related;
+  // Found by validation on what was read around the text's errors: it may
+  // change once they are fixed (lumencheck's `note:` line).
+  bool rests_on_errors = false;
 };
 
 // lumencheck's options.
@@ -92,6 +95,10 @@ struct CheckResult {
 // The diagnostics of lumencheck for `text`, named `name` in them.
 CheckResult check(std::string_view text, std::string_view name = kTextName, const CheckOptions &options = {});
 
+// The severity of the diagnostics of the stable code `code`; false for no
+// such code (lumencheck --list-codes lists them).
+bool code_severity(std::string_view code, Severity &severity);
+
 struct EffectiveResult {
   bool converts = false;
   std::string json;           // lumencheck --effective's document; empty when it does not convert
@@ -108,9 +115,12 @@ struct ConvertResult {
   std::string out;         // what lumenprep prints on standard output besides the input file:
                            // notices, warnings, "Input error: ..."
   std::string err;         // what it prints on standard error: the language's two-line reports
+  // When the status is not 0, the report lumenprep's run ends with: the
+  // language's two-line report, the "Input error: ..." line, or the
+  // scanner's message.
+  std::string report;
   bool ok() const { return status == kStatusOk; }
-  // The report that lumenprep ends with: err, else out, when the status is not 0.
-  std::string error() const { return err.empty() ? out : err; }
+  const std::string &error() const { return report; }
 };
 
 // What lumenprep makes of `text` as its only configuration file.
@@ -130,5 +140,40 @@ PictureResult picture(std::string_view text, const PictureOptions &options = {})
 
 // The toolset's version, as every program's --version prints it.
 const char *version();
+
+// One keyword of the language, as lang/keywords.h describes it: for hovers,
+// completion and units in editors, and the defaults in scripts.  Units are
+// the language's: lengths in mm, times in s, coefficients in 1/mm, the
+// frequency in MHz, the speed of light in mm/s.
+struct Keyword {
+  std::string name;                    // the spelling shown: "mua"
+  std::vector<std::string> spellings;  // the forms people write, lower case (any case is read)
+  std::string kind;       // "statement", "block", "tissue property", "probe property", "flag"
+  std::string value;      // "integer", "number", "count", "vector", "name", "index range",
+                          // "boolean", "flag setting", "none" (a block)
+  std::string dimension;  // "length", "time", "frequency", "per length", "speed", "none"
+  std::string unit;       // "mm", "s", "1/mm", "MHz", "mm/s"; empty for none
+  std::string default_value;  // what the record holds when no statement sets it; empty for none
+  std::string accepted;       // what validation and registration accept; empty when anything is
+  std::vector<std::string> fields;  // the record's fields it writes (the effective record's names)
+  std::string meaning;              // one sentence
+};
+
+// Every keyword, in the order of the scanner's rules.
+const std::vector<Keyword> &keywords();
+// The keyword that `word` spells (one of its spellings, in any case), or
+// nullptr.
+const Keyword *keyword(std::string_view word);
+
+// For front ends that write configurations from values.
+inline constexpr const char *kDefaultsName = "<defaults>";
+// The record's defaults as lumencheck --effective's document (its "file"
+// kDefaultsName): the effective record of a file that sets nothing, every
+// value the default or completed from the defaults.  Needs lumen_core.
+std::string defaults();
+// The unit vector that a block makes of the direction `dir`, as the
+// effective record holds it (zero stays zero, as a detector's may); false
+// for a direction no block takes (a component not finite).
+bool unit_direction(const double (&dir)[3], double (&unit)[3]);
 
 }  // namespace lumen

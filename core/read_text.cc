@@ -21,19 +21,26 @@ KeptReading read_text(std::string_view text, OutputText &out, OutputText &err) {
   std::string fatal;
   int result;
   bool ended;
+  KeptReading kept = {kStatusOk, &record};
   {
     ConverterReports reports(out.stream(), err.stream());
     result = guarded_read(record, fp, fatal);
     ended = reports.run_ended();
+    kept.ending_stream = reports.ending_stream();
+    kept.ending_offset = reports.ending_offset();
   }
   std::fclose(fp);
   if (result == kScannerFailed) {
     // As the scanner ends a program: its message on standard error.
+    kept.ending_stream = err.stream();
+    kept.ending_offset = std::ftell(err.stream());
     std::fprintf(err.stream(), "%s\n", fatal.c_str());
-    return {kStatusInternal, nullptr};
+    kept.status = kStatusInternal;
+  } else if (ended || result != 0) {
+    kept.status = kStatusFailed;
   }
-  if (ended || result != 0) return {kStatusFailed, nullptr};
-  return {kStatusOk, &record};
+  if (kept.status != kStatusOk) kept.record = nullptr;
+  return kept;
 }
 
 std::string out_of_memory_message(const char *where) {

@@ -12,6 +12,10 @@ namespace lumen {
 struct KeptReading {
   int status;                // lumenprep's status for the file alone
   const SimConfig *record;   // complete and valid when status is 0
+  // The stream and offset where the report that ends the run begins
+  // (status not 0); null when it is not known.
+  FILE *ending_stream = nullptr;
+  long ending_offset = 0;
 };
 
 // Reads `text` through the text layer into the core's record under a

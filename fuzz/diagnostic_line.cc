@@ -11,10 +11,26 @@ namespace {
 
 using json = nlohmann::json;
 
-enum Key { file, line, column, end_column, severity, code, message, hint, left_out };
+enum Key { file, line, column, end_column, severity, code, message, hint, left_out, fixes, related, rests_on_errors };
 constexpr const char *kKeys[] = {"file", "line", "column", "end_column", "severity", "code", "message", "hint",
-                                 "left_out"};
+                                 "left_out", "fixes", "related", "rests_on_errors"};
 constexpr unsigned kRequired = (1u << left_out) - 1;
+// The keys of an edit in `fixes`, and of a place in `related`, each
+// required: its texts, and its places (integers from 1; an end column from 2).
+struct Item {
+  const char *keys[5];
+  unsigned texts;        // a bit for each key that is a string
+  unsigned end_columns;  // a bit for each key that is an end column
+  const char *incomplete, *beside, *twice, *out_of_range, *misplaced;
+};
+constexpr Item kFix = {{"line", "column", "end_line", "end_column", "text"}, 1u << 4, 0,
+                       "an edit of fixes without all its keys", "a key beside an edit's", "a key of an edit twice",
+                       "an edit's place out of range", "fixes not an array of edits"};
+constexpr Item kRelated = {{"file", "line", "column", "end_column", "message"}, (1u << 0) | (1u << 4), 1u << 3,
+                           "a place of related without all its keys", "a key beside a related place's",
+                           "a key of a related place twice", "a related place out of range",
+                           "related not an array of places"};
+constexpr unsigned kItemRequired = (1u << std::size(kFix.keys)) - 1;
 
 // Compared byte by byte here: the library's comparisons are traced by the
 // fuzzer, which learns nothing from the harness's own.
@@ -64,12 +80,19 @@ class Shape {
   }
 
   bool start_object(std::size_t) {
+    if (depth_ == 1 && item_ != nullptr) {
+      item_key_ = -1;
+      item_seen_ = 0;
+      ++depth_;
+      return true;
+    }
     if (depth_ == 0) {
       // A line begins: nothing of the line before carries over.
       ++objects;
       key_ = -1;
       seen_ = null_places_ = 0;
       counted_ = 0;
+      item_ = nullptr;
       kind_ = nullptr;
       shown_ = Severity::error;
     } else if (!(depth_ == 1 && key_ == left_out)) {
@@ -79,12 +102,25 @@ class Shape {
     return true;
   }
   bool end_object() {
+    if (depth_ == 2 && item_ != nullptr) {
+      --depth_;
+      return item_seen_ == kItemRequired || fail(item_->incomplete);
+    }
     // A line's object read whole is held to the rest of the shape.
     if (--depth_ == 0 && (fault = whole_fault()) != nullptr) return false;
     return true;
   }
 
   bool key(std::string &name) {
+    if (depth_ == 2 && item_ != nullptr) {
+      item_key_ = -1;
+      for (std::size_t k = 0; k < std::size(item_->keys); ++k)
+        if (same_text(name, item_->keys[k])) item_key_ = static_cast<int>(k);
+      if (item_key_ < 0) return fail(item_->beside);
+      if (item_seen_ & (1u << item_key_)) return fail(item_->twice);
+      item_seen_ |= 1u << item_key_;
+      return true;
+    }
     if (depth_ == 2) {
       // A count for each code, each code once.
       const CodeInfo *info = code_named(name);
@@ -113,6 +149,12 @@ class Shape {
   bool number_float(json::number_float_t, const std::string &) { return fraction(); }
 
   bool string(std::string &value) {
+    if (depth_ == 2 && item_ != nullptr) {
+      if (((item_->texts >> item_key_) & 1) == 0) return fail(item_->out_of_range);
+      // A related place's message says what the place is.
+      return item_ != &kRelated || !value.empty() || fail("an empty message of a related place");
+    }
+    if (item_ != nullptr) return misplaced();
     if (depth_ != 1 || is_place(key_) || key_ == left_out) return misplaced();
     if (key_ == file && std::string_view(value) != file_name_) return fail("another file's name");
     if (key_ == message && value.empty()) return fail("an empty message");
@@ -126,15 +168,26 @@ class Shape {
     return true;
   }
 
-  bool boolean(bool) { return misplaced(); }
+  // `rests_on_errors` is there only when true.
+  bool boolean(bool value) {
+    if (depth_ == 1 && key_ == rests_on_errors) return value || fail("rests_on_errors false");
+    return misplaced();
+  }
   bool binary(json::binary_t &) { return misplaced(); }
   // The array the lines are read as, around them; no other.
   bool start_array(std::size_t) {
+    if (depth_ == 1 && (key_ == fixes || key_ == related) && item_ == nullptr) {
+      item_ = key_ == fixes ? &kFix : &kRelated;
+      return true;
+    }
     if (opened_) return misplaced();
     opened_ = true;
     return true;
   }
-  bool end_array() { return true; }
+  bool end_array() {
+    if (depth_ == 1) item_ = nullptr;
+    return true;
+  }
 
   bool parse_error(std::size_t, const std::string &, const json::exception &error) {
     syntax = error.what();
@@ -150,13 +203,19 @@ class Shape {
   // A value of the wrong type for where it stands.
   bool misplaced() {
     if (depth_ == 0) return fail("no object");
+    if (item_ != nullptr) return fail(item_->misplaced);
     if (depth_ == 2) return fail("a count in left_out that is no positive integer");
     if (is_place(key_)) return fail("a place that is neither a number nor null");
     if (key_ == left_out) return fail("left_out not an object");
+    if (key_ == fixes || key_ == related) return fail(key_ == fixes ? kFix.misplaced : kRelated.misplaced);
+    if (key_ == rests_on_errors) return fail("rests_on_errors not true");
     return fail("a value that is no string");
   }
 
   bool whole(long long value) {
+    if (depth_ == 2 && item_ != nullptr)
+      return (((item_->texts >> item_key_) & 1) == 0 && value >= (((item_->end_columns >> item_key_) & 1) ? 2 : 1)) ||
+             fail(item_->out_of_range);
     if (depth_ == 2) return value >= 1 || fail("a count in left_out that is no positive integer");
     if (depth_ != 1 || !is_place(key_)) return misplaced();
     return value >= (key_ == end_column ? 2 : 1) || fail("a place out of the schema's range");
@@ -172,6 +231,9 @@ class Shape {
   int depth_ = 0;
   int key_ = -1;
   unsigned seen_ = 0, null_places_ = 0;
+  const Item *item_ = nullptr;  // inside fixes or related: the shape of their items
+  int item_key_ = -1;
+  unsigned item_seen_ = 0;
   unsigned long long counted_ = 0;
   const CodeInfo *kind_ = nullptr;
   Severity shown_ = Severity::error;

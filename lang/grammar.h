@@ -5,6 +5,7 @@
 // number or its place in the list.
 #pragma once
 
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 
 // The productions' names; each value is the production's number, which the
@@ -96,53 +97,29 @@ struct Named {
   const char *name;
 };
 
-inline constexpr Named kTerminals[] = {
-    {END_OF_INPUT, "$end"},
-    {ERROR, "error"},
-    {NPHOTONS, "NPHOTONS"},
-    {SEED, "SEED"},
-    {SEGFILE, "SEGFILE"},
-    {FREQ, "FREQ"},
-    {C0, "C0"},
-    {START_TIME, "START_TIME"},
-    {NGATES, "NGATES"},
-    {GATE_WIDTH, "GATE_WIDTH"},
-    {TISSUE, "TISSUE"},
-    {MUS, "MUS"},
-    {MUA, "MUA"},
-    {G, "G"},
-    {INDEX, "INDEX"},
-    {SOURCE, "SOURCE"},
-    {DETECTOR, "DETECTOR"},
-    {POS, "POS"},
-    {DIR, "DIR"},
-    {RADIUS, "RADIUS"},
-    {NA, "NA"},
-    {DX, "DX"},
-    {DY, "DY"},
-    {DZ, "DZ"},
-    {IMG_X, "IMG_X"},
-    {IMG_Y, "IMG_Y"},
-    {IMG_Z, "IMG_Z"},
-    {NXVOX, "NXVOX"},
-    {NYVOX, "NYVOX"},
-    {NZVOX, "NZVOX"},
-    {SET_FLAG, "SET_FLAG"},
-    {GEN_TWOPT, "GEN_TWOPT"},
-    {SOURCE_MOVE, "SOURCE_MOVE"},
-    {DETECTOR_MOVE, "DETECTOR_MOVE"},
-    {EXITING_MOVE, "EXITING_MOVE"},
-    {EXACT_EXIT_TIME, "EXACT_EXIT_TIME"},
-    {MATLAB_ORDER, "MATLAB_ORDER"},
-    {MIRROR, "MIRROR"},
-    {STRING, "STRING"},
-    {FLOAT, "FLOAT"},
-    {INTEGER, "INTEGER"},
-    {'[', "'['"},
-    {']', "']'"},
-    {'{', "'{'"},
-    {'}', "'}'"},
+// The end of input and the error, the keywords in the order of their codes
+// (named as lang/keywords.h names them), the value tokens and the brackets.
+inline constexpr Named kOtherTerminals[] = {
+    {STRING, "STRING"}, {FLOAT, "FLOAT"}, {INTEGER, "INTEGER"}, {'[', "'['"}, {']', "']'"}, {'{', "'{'"}, {'}', "'}'"},
 };
+inline constexpr int kTerminalCount =
+    2 + language::kKeywordTokenCount + static_cast<int>(sizeof kOtherTerminals / sizeof kOtherTerminals[0]);
+struct Terminals {
+  Named at[kTerminalCount] = {};
+  constexpr Terminals() {
+    int n = 0;
+    at[n++] = {END_OF_INPUT, "$end"};
+    at[n++] = {ERROR, "error"};
+    for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
+      at[n++] = {t, language::row(t).token_name};
+    for (const Named &t : kOtherTerminals) at[n++] = t;
+  }
+  constexpr const Named *begin() const { return at; }
+  constexpr const Named *end() const { return at + kTerminalCount; }
+  constexpr const Named &operator[](int i) const { return at[i]; }
+  constexpr int size() const { return kTerminalCount; }
+};
+inline constexpr Terminals kTerminals;
 
 // The first is the start symbol.
 inline constexpr Named kNonterminals[] = {
@@ -238,39 +215,57 @@ constexpr bool numbered_in_order() {
 }
 static_assert(numbered_in_order(), "each production stands at the place of its number");
 
-// What a production does, asked of its sides.
+// What a production does, asked of its sides once, at compile time: the
+// queries below are a look-up each where the checker follows the parse.
 constexpr bool is_block(int symbol) { return symbol == tissue_block || symbol == detector_block || symbol == source_block; }
-// A block's keyword and `{`: the block opens with the values it starts from.
-constexpr bool opens_block(int number) { return is_block(rule(number).lhs) && rule(number).rhs[1] == '{'; }
-// A block's `}`: the block registers.
-constexpr bool closes_block(int number) { return is_block(rule(number).lhs) && rule(number).rhs[1] == '}'; }
-// A block and one more property of it.
-constexpr bool adds_property(int number) {
-  return is_block(rule(number).lhs) && (rule(number).rhs[1] == tissue_prop || rule(number).rhs[1] == probe_prop);
+
+struct ProductionFacts {
+  bool opens_block = false;         // a block's keyword and `{`: the block opens
+  bool closes_block = false;        // a block's `}`: the block registers
+  bool adds_property = false;       // a block and one more property of it
+  bool is_property = false;         // a property and its value (its keyword is rhs[0])
+  bool is_block_statement = false;  // a whole block as a statement
+  bool is_flag_setting = false;     // a flag setting (its flag is rhs[1])
+  bool is_parameter = false;        // a parameter statement (its keyword rhs[0])
+  int block = 0;    // the block a production of a block builds (tissue_block, ...), or 0
+  int keyword = 0;  // the keyword whose value it sets (a parameter's, a property's, a flag), or 0
+};
+
+constexpr ProductionFacts facts_of(const Production &p) {
+  ProductionFacts f;
+  const bool of_block = is_block(p.lhs);
+  f.opens_block = of_block && p.rhs[1] == '{';
+  f.closes_block = of_block && p.rhs[1] == '}';
+  f.adds_property = of_block && (p.rhs[1] == tissue_prop || p.rhs[1] == probe_prop);
+  f.is_property = p.lhs == tissue_prop || p.lhs == probe_prop;
+  f.is_block_statement = p.lhs == statement && is_block(p.rhs[0]);
+  f.is_flag_setting = p.lhs == flag_setting;
+  f.is_parameter = p.lhs == param;
+  f.block = of_block ? p.lhs : 0;
+  if (f.is_flag_setting)
+    f.keyword = p.rhs[1];
+  else if ((f.is_parameter || f.is_property) && p.rhs[0] != SET_FLAG)
+    f.keyword = p.rhs[0];
+  return f;
 }
-// A property and its value: its keyword is rhs[0].
-constexpr bool is_property(int number) { return rule(number).lhs == tissue_prop || rule(number).lhs == probe_prop; }
-// A whole block as a statement.
-constexpr bool is_block_statement(int number) { return rule(number).lhs == statement && is_block(rule(number).rhs[0]); }
-// A flag setting (its flag is rhs[1]) or a parameter statement (its keyword rhs[0]).
-constexpr bool is_flag_setting(int number) { return rule(number).lhs == flag_setting; }
-constexpr bool is_parameter(int number) { return rule(number).lhs == param; }
-// The block a production of a block builds (tissue_block, ...), or 0.
-constexpr int block_of(int number) { return is_block(rule(number).lhs) ? rule(number).lhs : 0; }
-// The keyword whose value the statement or property sets: a parameter's or
-// a property's first token, a flag setting's flag; 0 for the others.
-constexpr int keyword_of(int number) {
-  const Production &p = rule(number);
-  if (p.lhs == flag_setting) return p.rhs[1];
-  if ((p.lhs == param || is_property(number)) && p.rhs[0] != SET_FLAG) return p.rhs[0];
-  return 0;
-}
-// The production that sets a keyword's value, or 0.
-constexpr int production_of(int keyword) {
-  for (const Production &p : kProductions)
-    if (keyword_of(p.number) == keyword) return p.number;
-  return 0;
-}
+
+struct FactsTable {
+  ProductionFacts at[kProductionCount + 1] = {};
+  constexpr FactsTable() {
+    for (const Production &p : kProductions) at[p.number] = facts_of(p);
+  }
+};
+inline constexpr FactsTable kFacts;
+
+constexpr bool opens_block(int number) { return kFacts.at[number].opens_block; }
+constexpr bool closes_block(int number) { return kFacts.at[number].closes_block; }
+constexpr bool adds_property(int number) { return kFacts.at[number].adds_property; }
+constexpr bool is_property(int number) { return kFacts.at[number].is_property; }
+constexpr bool is_block_statement(int number) { return kFacts.at[number].is_block_statement; }
+constexpr bool is_flag_setting(int number) { return kFacts.at[number].is_flag_setting; }
+constexpr bool is_parameter(int number) { return kFacts.at[number].is_parameter; }
+constexpr int block_of(int number) { return kFacts.at[number].block; }
+constexpr int keyword_of(int number) { return kFacts.at[number].keyword; }
 
 // The statements of each axis, x, y, z.
 inline constexpr production::Name kImageRangeOf[] = {production::image_x, production::image_y, production::image_z};

@@ -133,6 +133,49 @@ constexpr AtOnceTable at_once_table() {
 static_assert(grammar::kMaxRhs <= INT8_MAX && kNonterminalCount <= INT8_MAX);
 constexpr AtOnceTable kAtOnce = at_once_table();
 
+// By state, the symbol read to enter it (a token code, or the grammar's
+// code of a nonterminal); -1 for the start state.
+struct Accessing {
+  int16_t of[kStateCount];
+};
+
+constexpr Accessing accessing_symbols() {
+  Accessing a{};
+  for (int s = 0; s < kStateCount; ++s) a.of[s] = -1;
+  for (int s = 0; s < kStateCount; ++s) {
+    for (int t = 0; t < kTerminalCount; ++t) {
+      const int cell = kAction[s][t];
+      if (cell > 0 && cell != kAccept) a.of[cell] = static_cast<int16_t>(grammar::kTerminals[t].code);
+    }
+    for (int n = 0; n < kNonterminalCount; ++n)
+      if (kGoto[s][n] > 0) a.of[kGoto[s][n]] = static_cast<int16_t>(grammar::kNonterminals[n].code);
+  }
+  return a;
+}
+constexpr Accessing kAccessing = accessing_symbols();
+
+constexpr bool stands_between_items(int symbol) { return symbol < 0 || symbol == grammar::config || grammar::is_block(symbol); }
+
+SyntaxErrorContext error_context = {0, 0, kNoSpan, 0, kNoSpan};
+
+// The statement the stack holds above its last block or config, and that block.
+void note_error_context(const int *states, const TextSpan *spans, int top) {
+  int first = top + 1;
+  while (first > 0 && !stands_between_items(kAccessing.of[states[first - 1]])) --first;
+  SyntaxErrorContext c = {0, top - first + 1, kNoSpan, 0, kNoSpan};
+  if (first <= top) {
+    const int symbol = kAccessing.of[states[first]];
+    c.keyword = symbol >= 0 && symbol < grammar::ERROR && symbol > 255 ? symbol : 0;
+    c.statement = {spans[first].begin, spans[top].end};
+  }
+  const int below = first - 1;
+  if (below > 0 && grammar::is_block(kAccessing.of[states[below]])) {
+    c.block = kAccessing.of[states[below]];
+    c.block_span = spans[below];
+  }
+  error_context = c;
+}
+
 }  // namespace
 
 Reducing current_reduction() { return reduction_under_way; }
@@ -152,6 +195,8 @@ int parse_span_stack(const TextSpan **spans) {
   *spans = spans_in_parse;
   return spans_in_parse != nullptr ? kStackSize : 0;
 }
+
+SyntaxErrorContext syntax_error_context() { return error_context; }
 
 int error_token() { return token_of(error_terminal); }
 
@@ -189,9 +234,21 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
   // that one misplaced token gives one report.
   bool recovering = false;
   bool recovered = false;
+  // A token read after one a repair inserted before it.
+  int pending = kNoLookahead;
+  // Under the direct-coded driver: give the stacks back once an inserted
+  // token is read and the parse wants the next.
+  [[maybe_unused]] bool hand_back = false;
 
   for (;;) {
-    if constexpr (positions) note_state(state);
+    if constexpr (positions) {
+      if (hand_back && pending == kNoLookahead && kAtOnce.of[state].production == 0) {
+        trail_length = 0;
+        *go_on = {top, lookahead};
+        return kGoOn;
+      }
+      note_state(state);
+    }
     // A state whose only action is its default reduction takes it without
     // reading a token; every other step is one cell of kAction.
     const AtOnce at_once = kAtOnce.of[state];
@@ -224,6 +281,10 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
       recovering = false;
       // End of input stays the lookahead: nothing can be read after it.
       if (lookahead != kEndTerminal) lookahead = kNoLookahead;  // GCOVR_EXCL_BR_LINE: the end of input is accepted, never shifted (the tables' tests check it)
+      if (pending != kNoLookahead) {
+        lookahead = pending;
+        pending = kNoLookahead;
+      }
     } else if (action < 0) {
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
@@ -245,33 +306,86 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
       }
     } else {
       error_terminal = lookahead;
+      if constexpr (positions) note_error_context(states, spans, top);
+      const bool reporting = !recovering;
       if (recovering || policy.report(ReadProblem::syntax_error, "parse error")) {  // GCOVR_EXCL_BR_LINE: see below
         // The policy reads on: drop tokens up to one that a state on the
         // stack takes, and go on from the topmost such state.  The token at
         // fault is dropped when nothing was shifted since the last recovery.
         // The scanner's line count tells where a line begins.
         recovered = true;
-        if (recovering) {  // GCOVR_EXCL_BR_LINE: the token a recovery goes on at is shifted next, every reduction being a state's default, so no error meets recovering set
-          if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: see above
-          lookahead = terminal_of(yylex());  // GCOVR_EXCL_BR_LINE: see above
-        }
-        recovering = true;
-        const int error_line = linenumber;
-        for (;;) {
-          int depth = top;
-          while (depth >= 0 && !has_own_action(states[depth], lookahead)) --depth;
-          if (depth >= 0) {
-            top = depth;
-            break;
+        const RepairAction repair =
+            reporting && policy.repair != nullptr ? policy.repair() : RepairAction{Repair::none, 0};
+        if (repair.how == Repair::replace || repair.how == Repair::insert) {
+          const int token = terminal_of(repair.token);
+          if (token != kNoTerminal && taken_after_reductions(states, top, token)) {
+            if (repair.how == Repair::insert) pending = lookahead;
+            lookahead = token;
+            if constexpr (positions) {
+              trail_length = 0;
+              if (go_on != nullptr) {
+                // A replaced token goes back at once; an inserted one once
+                // it is read and the parse wants the token after it.
+                if (repair.how == Repair::replace) {
+                  *go_on = {top, lookahead};
+                  return kGoOn;
+                }
+                hand_back = true;
+              }
+            }
+            continue;
           }
-          if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: the state after config, always at depth 1, accepts the end of input, so the search above finds it
-          lookahead = terminal_of(yylex());
-          // A line of its own is judged afresh, from the statement or block
-          // the error was in: one error per line at most, none lost.
-          if (linenumber != error_line) {
-            while (top > 0 && !between_items(states[top])) --top;  // GCOVR_EXCL_BR_LINE: the state after config, at depth 1, stands between statements
-            recovering = false;
-            break;
+        }
+        const int error_line = linenumber;
+        // A block of no known kind: the token and the braces right after it
+        // are dropped, or the brackets or braces it opens; with none, the
+        // usual recovery goes on from the next token.
+        bool skip = repair.how == Repair::skip_line;
+        if (repair.how == Repair::skip_block && lookahead != kEndTerminal) {
+          const int open = lookahead == terminal_of('[') ? lookahead : terminal_of('{');
+          const int close = open == terminal_of('[') ? terminal_of(']') : terminal_of('}');
+          if (lookahead != open) lookahead = terminal_of(yylex());
+          if (lookahead == open) {
+            skip = true;
+            for (int depth = 1; depth > 0 && lookahead != kEndTerminal;) {
+              lookahead = terminal_of(yylex());
+              if (lookahead == open) ++depth;
+              else if (lookahead == close) --depth;
+            }
+            if (lookahead != kEndTerminal) lookahead = terminal_of(yylex());
+          } else {
+            recovering = false;  // the token at fault is dropped already
+          }
+        }
+        if (skip) {
+          // Drop the rest of the line, or what the block held, and judge
+          // what follows afresh from the statement or block the error was in.
+          if (repair.how == Repair::skip_line)
+            while (lookahead != kEndTerminal && linenumber == error_line) lookahead = terminal_of(yylex());
+          while (top > 0 && !between_items(states[top])) --top;
+          recovering = false;
+        } else {
+          if (recovering) {  // GCOVR_EXCL_BR_LINE: the token a recovery goes on at is shifted next, every reduction being a state's default, so no error meets recovering set
+            if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: see above
+            lookahead = terminal_of(yylex());  // GCOVR_EXCL_BR_LINE: see above
+          }
+          recovering = true;
+          for (;;) {
+            int depth = top;
+            while (depth >= 0 && !has_own_action(states[depth], lookahead)) --depth;
+            if (depth >= 0) {
+              top = depth;
+              break;
+            }
+            if (lookahead == kEndTerminal) return 1;  // GCOVR_EXCL_BR_LINE: the state after config, always at depth 1, accepts the end of input, so the search above finds it
+            lookahead = terminal_of(yylex());
+            // A line of its own is judged afresh, from the statement or block
+            // the error was in: one error per line at most, none lost.
+            if (linenumber != error_line) {
+              while (top > 0 && !between_items(states[top])) --top;  // GCOVR_EXCL_BR_LINE: the state after config, at depth 1, stands between statements
+              recovering = false;
+              break;
+            }
           }
         }
         state = states[top];

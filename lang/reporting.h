@@ -26,6 +26,21 @@ enum class ReadProblem {
   incomplete_tissue,  // a tissue block closed without all four properties
 };
 
+// What the driver does about a syntax error, besides its usual recovery,
+// when the policy that reported it reads on and proposes a repair.
+enum class Repair {
+  none,        // the usual recovery
+  replace,     // read `token` in place of the lookahead (a misspelt keyword)
+  insert,      // read `token` before the lookahead (a `[` written as `(`)
+  skip_line,   // drop the rest of the line (another language's comment)
+  skip_block,  // drop the lookahead, and a `{ ... }` right after it (a block of no known kind), or the
+               // `[ ... ]` or `{ ... }` it opens (a vector or block where a number is wanted)
+};
+struct RepairAction {
+  Repair how;
+  int token;  // for replace and insert: a token code the parser takes there
+};
+
 struct ReadPolicy {
   // Reports `message` (the language's own text).  Result: true when the
   // reading goes on past the problem; false when it stops as the language
@@ -49,6 +64,10 @@ struct ReadPolicy {
   // token with no action of its own would set off (they would close the
   // block the recovery goes on in).
   bool recovers;
+  // Under a policy that recovers, called after report() read on past a
+  // syntax error: how to repair it.  A replace or insert whose token the
+  // parser does not take there is the usual recovery.  May be null.
+  RepairAction (*repair)() = nullptr;
 };
 
 // The converter's policy.
@@ -80,6 +99,18 @@ int parse_span_stack(const TextSpan **spans);
 // fault (0: end of input; -1: a code no state acts on, which only a scanner
 // other than lexmod can return).
 int error_token();
+
+// After a syntax error was reported under a policy with positions: the
+// statement or property being read where it was met, as the parser's stack
+// holds it, and the block around it.
+struct SyntaxErrorContext {
+  int keyword;         // the token code of the statement's first token; 0 between statements or properties
+  int tokens;          // how many of its tokens and values were read, its keyword counted
+  TextSpan statement;  // from its first token to the last read; {-1, -1} with none
+  int block;           // the grammar's symbol of the block being read (tissue_block, ...), 0 at the top level
+  TextSpan block_span; // from the block's keyword to the last of it read
+};
+SyntaxErrorContext syntax_error_context();
 
 // After a syntax error was reported: the token codes (0: end of input)
 // the parser could have taken at that point, in the order of the grammar's

@@ -39,6 +39,8 @@ long long scan_held_from() { return scan_origin; }
 
 bool scan_in_quote() { return yy_start == 1 + 2 * SCAN_IN_QUOTE; }
 
+bool scan_after_quoted_body() { return yy_start == 1 + 2 * SCAN_END_QUOTE; }
+
 // The buffer the scanner made for itself.  Once another buffer has replaced
 // it as current and been deleted, nothing can reach it any more.
 static ScanBuffer *own_buffer = nullptr;

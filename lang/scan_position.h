@@ -31,6 +31,10 @@ long long scan_held_from();
 // that the next token is read as the quoted body would be.
 bool scan_in_quote();
 
+// Whether the token just read is a quoted body: the text up to a closing
+// quote, which the scanner reads next.
+bool scan_after_quoted_body();
+
 // Puts the scanner back where a process starts it: the initial start
 // state and line 0.  The language carries both from one stream to the next;
 // a reading that must not depend on what was read before starts here.

@@ -1,11 +1,67 @@
-// The 61 lexical rules, in priority order: on a tie in length the lower
-// number wins.
+// The lexical rules, in priority order: on a tie in length the lower number
+// wins.  The keyword rules come first, one for each pattern of
+// lang/keywords.h in its order; the rules of numbers, words, strings and
+// separators follow them here.
 #include "lang/scan_rules.h"
 
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
+#include "lang/word_chars.h"
+
+namespace {
+
+// The set of word characters in the pattern notation: the letters, the
+// digits, then the punctuation, escaped where a set needs it.
+struct WordSet {
+  char members[32] = {};
+  constexpr WordSet() {
+    int n = 0;
+    for (const char c : "A-Za-z0-9")
+      if (c != '\0') members[n++] = c;
+    for (const char c : kWordPunctuation) {
+      if (c == '\0') continue;
+      if (c == '-' || c == '\\' || c == ']' || c == '^') members[n++] = '\\';
+      members[n++] = c;
+    }
+  }
+};
+constexpr WordSet kWordSet;
+
+constexpr bool same_text(const char *a, const char *b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// The table's own rules, checked here where the scanner's rules are made
+// from it (once, at build time): every keyword token once, no spelling
+// given twice.
+constexpr bool each_token_once() {
+  for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t) {
+    int n = 0;
+    for (const language::Keyword &k : language::kKeywords) n += k.token == t;
+    if (n != 1) return false;
+  }
+  return language::kKeywordCount == language::kKeywordTokenCount;
+}
+static_assert(each_token_once(), "each keyword token of lang/lexmod.h has one row");
+
+constexpr bool spellings_distinct() {
+  for (int i = 0; i < language::kKeywordCount; ++i)
+    for (int a = 0; a < language::kMaxSpellings; ++a)
+      for (int j = 0; j < language::kKeywordCount; ++j)
+        for (int b = 0; b < language::kMaxSpellings; ++b) {
+          const char *s = language::kKeywords[i].spellings[a], *t = language::kKeywords[j].spellings[b];
+          if ((i != j || a != b) && s != nullptr && t != nullptr && same_text(s, t))
+            return false;
+        }
+  return true;
+}
+static_assert(spellings_distinct(), "a spelling belongs to one keyword");
+
+}  // namespace
 
 const ScanSet kScanSets[] = {
-    {"word", R"(A-Za-z0-9_#/.+\-)"},
+    {"word", kWordSet.members},
     {"integer", R"(0-9+\-)"},
     {"real", R"(0-9+\-.eE)"},
     {"blank", R"( \t)"},
@@ -14,72 +70,65 @@ const ScanSet kScanSets[] = {
 const int kScanSetCount = sizeof kScanSets / sizeof kScanSets[0];
 
 namespace {
-constexpr ScanCase E = CASE_EITHER;
+
 constexpr ScanCase X = CASE_EXACT;
+
+// A rule before its number is known.
+struct Unnumbered {
+  unsigned states;
+  ScanCase letters;
+  const char *pattern;
+  ScanAction action;
+  int token;
+};
+
+constexpr Unnumbered kOtherRules[] = {
+    // active in, letters, pattern, action, token
+    {kInAll, X, R"(\"/{word})", ACT_OPEN_QUOTE, 0},
+    {kInQuote, X, R"([^\n]*\")", ACT_QUOTED_BODY, STRING},
+    {kInEndQuote, X, R"(\")", ACT_CLOSE_QUOTE, 0},
+    {kInAll, X, R"({integer}+)", ACT_INTEGER, INTEGER},
+    {kInAll, X, R"({real}+)", ACT_REAL, FLOAT},
+    {kInAll, X, R"({word}+)", ACT_WORD, STRING},
+    {kInAll, X, R"(\[)", ACT_TOKEN, '['},
+    {kInAll, X, R"(\])", ACT_TOKEN, ']'},
+    {kInAll, X, R"(\{)", ACT_TOKEN, '{'},
+    {kInAll, X, R"(\})", ACT_TOKEN, '}'},
+    {kInAll, X, R"(\,)", ACT_SKIP, 0},
+    {kInAll, X, R"(\=)", ACT_SKIP, 0},
+    {kInAll, X, R"(\;[^\n]*)", ACT_SKIP, 0},
+    {kInAll, X, R"({blank}+)", ACT_SKIP, 0},
+    {kInAll, X, R"({newline})", ACT_NEWLINE, 0},
+    {kInAll, X, R"([^\n])", ACT_UNRECOGNIZED, 0},
+};
+
+constexpr int keyword_rule_count() {
+  int n = 0;
+  for (const language::Keyword &k : language::kKeywords)
+    for (const char *pattern : k.patterns) n += pattern != nullptr;
+  return n;
+}
+constexpr int kRuleCount = keyword_rule_count() + static_cast<int>(sizeof kOtherRules / sizeof kOtherRules[0]);
+
+struct Rules {
+  ScanRule at[kRuleCount] = {};
+  constexpr Rules() {
+    int n = 0;
+    for (const language::Keyword &k : language::kKeywords)
+      for (const char *pattern : k.patterns)
+        if (pattern != nullptr) {
+          at[n] = {n + 1, kInAll, CASE_EITHER, pattern, ACT_TOKEN, k.token};
+          ++n;
+        }
+    for (const Unnumbered &r : kOtherRules) {
+      at[n] = {n + 1, r.states, r.letters, r.pattern, r.action, r.token};
+      ++n;
+    }
+  }
+};
+constexpr Rules kRules;
+
 }  // namespace
 
-const ScanRule kScanRules[] = {
-    // number, active in, letters, pattern, action, token
-    {1, kInAll, E, R"(nphotons)", ACT_TOKEN, NPHOTONS},
-    {2, kInAll, E, R"(seed)", ACT_TOKEN, SEED},
-    {3, kInAll, E, R"(seg[_aefilmnot]*)", ACT_TOKEN, SEGFILE},
-    {4, kInAll, E, R"(freq)", ACT_TOKEN, FREQ},
-    {5, kInAll, E, R"(c0)", ACT_TOKEN, C0},
-    {6, kInAll, E, R"(start_?time)", ACT_TOKEN, START_TIME},
-    {7, kInAll, E, R"(gate_?width)", ACT_TOKEN, GATE_WIDTH},
-    {8, kInAll, E, R"(ngates?)", ACT_TOKEN, NGATES},
-    {9, kInAll, E, R"(tissue)", ACT_TOKEN, TISSUE},
-    {10, kInAll, E, R"(mus)", ACT_TOKEN, MUS},
-    {11, kInAll, E, R"(mua)", ACT_TOKEN, MUA},
-    {12, kInAll, E, R"(g)", ACT_TOKEN, G},
-    {13, kInAll, E, R"(index)", ACT_TOKEN, INDEX},
-    {14, kInAll, E, R"(n)", ACT_TOKEN, INDEX},
-    {15, kInAll, E, R"(det)", ACT_TOKEN, DETECTOR},
-    {16, kInAll, E, R"(detector)", ACT_TOKEN, DETECTOR},
-    {17, kInAll, E, R"(src)", ACT_TOKEN, SOURCE},
-    {18, kInAll, E, R"(source)", ACT_TOKEN, SOURCE},
-    {19, kInAll, E, R"(pos)", ACT_TOKEN, POS},
-    {20, kInAll, E, R"(position)", ACT_TOKEN, POS},
-    {21, kInAll, E, R"(dir)", ACT_TOKEN, DIR},
-    {22, kInAll, E, R"(direction)", ACT_TOKEN, DIR},
-    {23, kInAll, E, R"(rad)", ACT_TOKEN, RADIUS},
-    {24, kInAll, E, R"(radius)", ACT_TOKEN, RADIUS},
-    {25, kInAll, E, R"(na)", ACT_TOKEN, NA},
-    {26, kInAll, E, R"(img_?x)", ACT_TOKEN, IMG_X},
-    {27, kInAll, E, R"(img_?y)", ACT_TOKEN, IMG_Y},
-    {28, kInAll, E, R"(img_?z)", ACT_TOKEN, IMG_Z},
-    {29, kInAll, E, R"(image_?x)", ACT_TOKEN, IMG_X},
-    {30, kInAll, E, R"(image_?y)", ACT_TOKEN, IMG_Y},
-    {31, kInAll, E, R"(image_?z)", ACT_TOKEN, IMG_Z},
-    {32, kInAll, E, R"(dx)", ACT_TOKEN, DX},
-    {33, kInAll, E, R"(dy)", ACT_TOKEN, DY},
-    {34, kInAll, E, R"(dz)", ACT_TOKEN, DZ},
-    {35, kInAll, E, R"(nxvox)", ACT_TOKEN, NXVOX},
-    {36, kInAll, E, R"(nyvox)", ACT_TOKEN, NYVOX},
-    {37, kInAll, E, R"(nzvox)", ACT_TOKEN, NZVOX},
-    {38, kInAll, E, R"(set_?flag)", ACT_TOKEN, SET_FLAG},
-    {39, kInAll, E, R"(gen_twopt)", ACT_TOKEN, GEN_TWOPT},
-    {40, kInAll, E, R"(source_move)", ACT_TOKEN, SOURCE_MOVE},
-    {41, kInAll, E, R"(detector_move)", ACT_TOKEN, DETECTOR_MOVE},
-    {42, kInAll, E, R"(exiting_move)", ACT_TOKEN, EXITING_MOVE},
-    {43, kInAll, E, R"(exact_exit_time)", ACT_TOKEN, EXACT_EXIT_TIME},
-    {44, kInAll, E, R"(matlab_order)", ACT_TOKEN, MATLAB_ORDER},
-    {45, kInAll, E, R"(mirror)", ACT_TOKEN, MIRROR},
-    {46, kInAll, X, R"(\"/{word})", ACT_OPEN_QUOTE, 0},
-    {47, kInQuote, X, R"([^\n]*\")", ACT_QUOTED_BODY, STRING},
-    {48, kInEndQuote, X, R"(\")", ACT_CLOSE_QUOTE, 0},
-    {49, kInAll, X, R"({integer}+)", ACT_INTEGER, INTEGER},
-    {50, kInAll, X, R"({real}+)", ACT_REAL, FLOAT},
-    {51, kInAll, X, R"({word}+)", ACT_WORD, STRING},
-    {52, kInAll, X, R"(\[)", ACT_TOKEN, '['},
-    {53, kInAll, X, R"(\])", ACT_TOKEN, ']'},
-    {54, kInAll, X, R"(\{)", ACT_TOKEN, '{'},
-    {55, kInAll, X, R"(\})", ACT_TOKEN, '}'},
-    {56, kInAll, X, R"(\,)", ACT_SKIP, 0},
-    {57, kInAll, X, R"(\=)", ACT_SKIP, 0},
-    {58, kInAll, X, R"(\;[^\n]*)", ACT_SKIP, 0},
-    {59, kInAll, X, R"({blank}+)", ACT_SKIP, 0},
-    {60, kInAll, X, R"({newline})", ACT_NEWLINE, 0},
-    {61, kInAll, X, R"([^\n])", ACT_UNRECOGNIZED, 0},
-};
-const int kScanRuleCount = sizeof kScanRules / sizeof kScanRules[0];
+const ScanRule *const kScanRules = kRules.at;
+const int kScanRuleCount = kRuleCount;

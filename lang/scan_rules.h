@@ -1,5 +1,6 @@
-// The lexical rules of the configuration language, in priority order, and
-// the named character sets their patterns use.  The generator tools/scangen
+// The lexical rules of the configuration language, in priority order (the
+// keywords' from lang/keywords.h, then the others), and the named character
+// sets their patterns use.  The generator tools/scangen
 // derives the automaton from these tables; the scanner acts on the rule
 // numbers through the action kinds.
 #pragma once
@@ -56,5 +57,5 @@ struct ScanSet {
 extern const ScanSet kScanSets[];
 extern const int kScanSetCount;
 
-extern const ScanRule kScanRules[];
+extern const ScanRule *const kScanRules;
 extern const int kScanRuleCount;

@@ -1,8 +1,13 @@
 #include "picture/labels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#include "picture/coverage.h"
+#include "picture/spatial_grid.h"
 
 namespace picture {
 namespace {
@@ -14,6 +19,37 @@ constexpr int kLabelTurnDegrees = 15;
 constexpr double kLabelNearer = 2.0;  // how much nearer its own marker a label must be
 constexpr double kLeaderMargin = 1.0;  // a leader line's distance from other markers
 constexpr int kPlacementPasses = 4;
+
+// Turns away from the outward ray, the smallest first: 0, 15, -15, ..., 180.
+constexpr int kTurns = 2 * (180 / kLabelTurnDegrees);
+constexpr int kPlaces = kLabelRings * kTurns;  // the places tried for each label
+// About a short label's width: most questions touch a cell or two.
+constexpr double kGridCell = 16.0;
+// A length no picture comes near: beyond it the sum of squares may lose
+// its precision or overflow, and the rough leader line is not used.
+constexpr double kFarBeyondPicture = 1e100;
+// Added to the reach of a question about distances, so that rounding in the
+// test itself can never put an object beyond the cells asked about.
+constexpr double kReachSlack = 1.0;
+
+struct Turn {
+  double cos, sin;
+};
+
+std::array<Turn, kTurns> turns() {
+  std::array<Turn, kTurns> out{};
+  int k = 0;
+  auto add = [&](int deg) {
+    const double a = deg * std::numbers::pi / 180;
+    out[static_cast<std::size_t>(k++)] = {std::cos(a), std::sin(a)};
+  };
+  add(0);
+  for (int deg = kLabelTurnDegrees; deg <= 180; deg += kLabelTurnDegrees) {
+    add(deg);
+    if (deg != 180) add(-deg);
+  }
+  return out;
+}
 
 bool same_place(const LabelSpec &a, const LabelSpec &b) {
   return std::fabs(a.anchor.x - b.anchor.x) < 1 && std::fabs(a.anchor.y - b.anchor.y) < 1;
@@ -29,108 +65,296 @@ Point box_exit(const Box &b, Point from) {
   return {c.x + dx * t, c.y + dy * t};
 }
 
-// The leader line of a label in box b: from the rim of its marker to the box.
-Segment leader(const Box &b, const LabelSpec &s) {
+// The leader line of a label in box b: from the rim of its marker to the
+// box.  Its length from hypot, or (`rough`) from the square root of the sum
+// of squares, which is cheaper and differs by a rounding at most: the
+// rough line lies within a billionth of a pixel of the true one, and is
+// null where its length is too near the marker's radius to tell which.
+template <bool kRough = false>
+Segment leader(const Box &b, const LabelSpec &s, bool *rough_unsure = nullptr) {
   const Point end = box_exit(b, s.anchor);
   const double dx = end.x - s.anchor.x, dy = end.y - s.anchor.y;
-  const double len = std::hypot(dx, dy);
+  const double len = kRough ? std::sqrt(dx * dx + dy * dy) : std::hypot(dx, dy);
+  if constexpr (kRough) {
+    *rough_unsure = !(std::fabs(len - s.marker) > 1e-9 * (1 + s.marker) && len < kFarBeyondPicture);
+    if (len <= s.marker) return {end, end};
+    const double scale = s.marker / len;  // one division for both
+    return {{s.anchor.x + dx * scale, s.anchor.y + dy * scale}, end};
+  }
   if (len <= s.marker) return {end, end};
   return {{s.anchor.x + dx / len * s.marker, s.anchor.y + dy / len * s.marker}, end};
 }
 
-// One pass of the placement: the labels in the given order, each at the
-// first free place it finds.
-std::vector<PlacedLabel> place_in_order(const std::vector<LabelSpec> &specs,
-                                        const std::vector<std::size_t> &order, Point centre,
-                                        const Box &region, Obstacles obstacles) {
-  std::vector<PlacedLabel> out(specs.size());
-  // Turns away from the outward ray, the smallest first.
-  std::vector<int> turns = {0};
-  for (int deg = kLabelTurnDegrees; deg <= 180; deg += kLabelTurnDegrees) {
-    turns.push_back(deg);
-    if (deg != 180) turns.push_back(-deg);
+// How far the label in b is from the circle its marker keeps free.
+double gap(const Box &b, const LabelSpec &s) {
+  const double nx = std::clamp(s.anchor.x, b.x0, b.x1), ny = std::clamp(s.anchor.y, b.y0, b.y1);
+  return std::hypot(s.anchor.x - nx, s.anchor.y - ny) - s.clearance;
+}
+
+// same_place and beyond without a branch between their comparisons.
+bool same_place_bits(const LabelSpec &a, const LabelSpec &b) {
+  return (std::fabs(a.anchor.x - b.anchor.x) < 1) & (std::fabs(a.anchor.y - b.anchor.y) < 1);
+}
+bool beyond_bits(const Box &b, Point p, double d) {
+  const double slack = d + kReachSlack;
+  return (p.x < b.x0 - slack) | (p.x > b.x1 + slack) | (p.y < b.y0 - slack) | (p.y > b.y1 + slack);
+}
+
+// Whether p lies farther than d from the box in x or in y, by more than
+// rounding could account for: then no distance from p to a point of the box
+// is d or less.
+bool beyond(const Box &b, Point p, double d) {
+  const double slack = d + kReachSlack;
+  return p.x < b.x0 - slack || p.x > b.x1 + slack || p.y < b.y0 - slack || p.y > b.y1 + slack;
+}
+
+// A segment asked about point after point: whether the distance from a
+// point to the true segment is at most d, as distance() says, asked of a
+// segment within a billionth of a pixel of it (or the segment itself).
+// Decided on the square of the distance where that is clearly above or
+// below d, sparing the square root and the division; otherwise on the
+// true segment, by distance().
+enum class Verdict { no, yes, ask };  // ask: too near to tell, ask distance()
+
+struct NearSegment {
+  Point a;
+  double dx, dy, per_len2;
+
+  explicit NearSegment(const Segment &s) : a(s.a), dx(s.b.x - s.a.x), dy(s.b.y - s.a.y) {
+    const double len2 = dx * dx + dy * dy;
+    per_len2 = len2 > 0 ? 1 / len2 : 0;
   }
-  std::vector<std::size_t> placed;  // the labels placed so far
-  std::vector<Segment> leaders;
-  std::vector<std::size_t> leader_of;  // the label of each leader line
-  // A leader line that met another, ran through a label or passed over a
-  // marker would join a label to the wrong marker in the reader's eye; among
-  // the labels of one spot no such mistake can happen.
-  auto clear_leader = [&](const Segment &line, std::size_t own) {
-    for (std::size_t k = 0; k < leaders.size(); ++k)
-      if (!same_place(specs[leader_of[k]], specs[own]) && cross(line, leaders[k])) return false;
-    for (std::size_t j : placed)
-      if (!same_place(specs[j], specs[own]) && overlap(out[j].box, line)) return false;
-    for (std::size_t j = 0; j < specs.size(); ++j)
-      if (j != own && !same_place(specs[j], specs[own]) &&
-          distance(specs[j].anchor, line) <= specs[j].marker + kLeaderMargin)
-        return false;
-    return true;
-  };
-  auto gap = [](const Box &b, const LabelSpec &s) {
-    const double nx = std::clamp(s.anchor.x, b.x0, b.x1), ny = std::clamp(s.anchor.y, b.y0, b.y1);
-    return std::hypot(s.anchor.x - nx, s.anchor.y - ny) - s.clearance;
-  };
-  for (std::size_t i : order) {
-    const LabelSpec &s = specs[i];
-    const Box size = text_box(s.text, {0, 0}, kLabelFont);
-    const double hw = size.x1, hh = size.y1;
-    double ox = s.anchor.x - centre.x, oy = s.anchor.y - centre.y;
-    const double d = std::hypot(ox, oy);
-    if (d < 1.0) {  // at the centre no direction is outward: up and to the right
-      ox = std::numbers::sqrt2 / 2;
-      oy = -std::numbers::sqrt2 / 2;
-    } else {
-      ox /= d;
-      oy /= d;
+  Verdict verdict(Point p, double d) const {
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) * per_len2, 0.0, 1.0);
+    const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+    const double e2 = ex * ex + ey * ey;
+    // Rounding, and the billionth of a pixel, move a square of pixel
+    // distances by far less than this.
+    const double band = 1e-7 * (1 + d * d);
+    const bool sure = d >= 0;
+    return (sure & (e2 > d * d + band)) ? Verdict::no : (sure & (e2 < d * d - band)) ? Verdict::yes : Verdict::ask;
+  }
+};
+
+// The label placement: every pass tries the same places for each label, in
+// the same order, and a place is taken where it is free of everything drawn
+// and of the labels and leader lines placed before it in that pass.  What
+// is drawn does not change from pass to pass, so whether a place is clear
+// of it is worked out once, when a pass first tries the place; what the
+// labels placed so far cover is asked of grids refilled for each pass.
+// Every question goes to a grid of cells, so that it looks only at what lies
+// near the place tried.
+class Placement {
+ public:
+  Placement(const std::vector<LabelSpec> &specs, Point centre, const Box &region,
+            const Obstacles &obstacles)
+      : specs_(specs), region_(region), obstacles_(obstacles), turns_(turns()),
+        boxes_(region, kGridCell), discs_(region, kGridCell), anchors_(region, kGridCell),
+        placed_(region, kGridCell), leaders_(region, kGridCell),
+        coverage_(region), known_(specs.size() * kPlaces, kUnknown), outward_(specs.size()),
+        first_open_(specs.size(), 0), clear_places_(specs.size()), clear_cursor_(specs.size(), 0), last_passed_over_(specs.size() * kTurns, kNone) {
+    for (std::size_t k = 0; k < obstacles.boxes.size(); ++k) {
+      boxes_.insert(obstacles.boxes[k], index(k));
+      coverage_.cover(obstacles.boxes[k]);
     }
-    // A label beside its marker, without a leader line, must be clearly
-    // nearer to it than to any other marker, or it would be read as that one's.
-    auto unambiguous = [&](const Box &b) {
-      const double own = gap(b, s);
-      for (const LabelSpec &o : specs)
-        if (!same_place(o, s) && gap(b, o) < kLabelNearer * own + kLabelGap) return false;
-      return true;
-    };
-    auto fits = [&](const Box &b) {
-      if (!contains(region, b)) return false;
-      for (const Box &o : obstacles.boxes)
-        if (overlap(o, b)) return false;
-      for (const Disc &o : obstacles.discs)
-        if (overlap(b, o)) return false;
-      for (std::size_t k = 0; k < leaders.size(); ++k)
-        if (!same_place(specs[leader_of[k]], s) && overlap(b, leaders[k])) return false;
-      return true;
-    };
-    for (int ring = 0; ring < kLabelRings && !out[i].placed; ++ring) {
-      const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
-      for (int deg : turns) {
-        const double a = deg * std::numbers::pi / 180;
-        const double ux = ox * std::cos(a) - oy * std::sin(a);
-        const double uy = ox * std::sin(a) + oy * std::cos(a);
-        // The box touches the circle of radius dist around the anchor.
-        const double reach = dist + std::fabs(ux) * hw + std::fabs(uy) * hh;
-        const Point c{s.anchor.x + ux * reach, s.anchor.y + uy * reach};
-        const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-        if (!fits(b) || (ring == 0 && !unambiguous(b))) continue;
-        Segment line{};
-        if (ring > 0) {
-          line = leader(b, s);
-          if (!clear_leader(line, i)) continue;
+    for (std::size_t k = 0; k < obstacles.discs.size(); ++k) {
+      const Disc &d = obstacles.discs[k];
+      discs_.insert({d.c.x - d.r, d.c.y - d.r, d.c.x + d.r, d.c.y + d.r}, index(k));
+      coverage_.cover(d);
+    }
+    coverage_.seal();
+    for (std::size_t j = 0; j < specs.size(); ++j) {
+      const LabelSpec &s = specs[j];
+      anchors_.insert({s.anchor.x, s.anchor.y, s.anchor.x, s.anchor.y}, index(j));
+      // A comparison with a value that is not a number is false: the reach
+      // of such a value is everywhere.
+      if (!(s.clearance <= max_clearance_)) max_clearance_ = s.clearance;
+      if (!(s.marker <= max_marker_)) max_marker_ = s.marker;
+      double ox = s.anchor.x - centre.x, oy = s.anchor.y - centre.y;
+      const double d = std::hypot(ox, oy);
+      if (d < 1.0) {  // at the centre no direction is outward: up and to the right
+        ox = std::numbers::sqrt2 / 2;
+        oy = -std::numbers::sqrt2 / 2;
+      } else {
+        ox /= d;
+        oy /= d;
+      }
+      const Box size = text_box(s.text, {0, 0}, kLabelFont);
+      outward_[j] = {ox, oy, size.x1, size.y1};
+    }
+  }
+
+  // One pass of the placement: the labels in the given order, each at the
+  // first free place it finds.
+  std::vector<PlacedLabel> place_in_order(const std::vector<std::size_t> &order) {
+    std::vector<PlacedLabel> out(specs_.size());
+    placed_.clear();
+    leaders_.clear();
+    for (std::size_t i : order) {
+      // The places before the first that is not blocked need no look.
+      for (int place = first_open_[i]; place < kPlaces; ++place) {
+        const int ring = place / kTurns;
+        std::uint8_t &known = known_[i * kPlaces + static_cast<std::size_t>(place)];
+        if (known == kBlocked) continue;
+        const Box b = box(i, ring, place % kTurns);
+        // The leader line only for a place that is clear of what is drawn.
+        if (known == kUnknown && !(contains(region_, b) && !coverage_.holds_covered(b) && clear_of_drawn_objects(b))) {
+          block(i, place);
+          continue;
         }
+        if (known == kUnknown) {
+          if (!clear_of_markers(i, ring, place % kTurns, b)) {
+            block(i, place);
+            continue;
+          }
+          known = kClear;
+          clear_places_[i].push_back({place, ring > 0 ? leader(b, specs_[i]) : Segment{}});
+        }
+        const Segment &line = line_of(i, place);
+        if (!clear_of_labels(i, ring, b, line, out)) continue;
         out[i] = {true, ring > 0, b, line};
-        obstacles.boxes.push_back(b);
-        placed.push_back(i);
-        if (ring > 0) {
-          leaders.push_back(line);
-          leader_of.push_back(i);
-        }
+        placed_.insert(b, index(i));
+        if (ring > 0) leaders_.insert(bounds(line), index(i));
         break;
       }
     }
+    return out;
   }
-  return out;
-}
+
+ private:
+  // What is known of a place: nothing yet; clear of what is drawn and of
+  // the markers; blocked by something that stays.
+  enum : std::uint8_t { kUnknown, kClear, kBlocked };
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  struct ClearPlace {
+    int place;
+    Segment line;  // its leader line, beyond the first ring
+  };
+  struct Outward {
+    double x, y;    // the unit vector from the centre toward the anchor
+    double hw, hh;  // half the label's width and height
+  };
+
+  static std::uint32_t index(std::size_t k) { return static_cast<std::uint32_t>(k); }
+
+  // The leader line of the place of label i that is clear of what stays.
+  // A label's clear places are found in order, pass after pass, and asked
+  // about in order within a pass.
+  const Segment &line_of(std::size_t i, int place) {
+    const std::vector<ClearPlace> &clear = clear_places_[i];
+    std::size_t &k = clear_cursor_[i];
+    if (k >= clear.size() || clear[k].place > place) k = 0;
+    while (clear[k].place != place) ++k;
+    return clear[k].line;
+  }
+
+  void block(std::size_t i, int place) {
+    known_[i * kPlaces + static_cast<std::size_t>(place)] = kBlocked;
+    if (first_open_[i] == place) ++first_open_[i];
+  }
+
+  // The place of label i on the given ring and turn: the box touches the
+  // circle of the ring's radius around the anchor.
+  Box box(std::size_t i, int ring, int turn) const {
+    const LabelSpec &s = specs_[i];
+    const Outward &o = outward_[i];
+    const Turn &t = turns_[static_cast<std::size_t>(turn)];
+    const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
+    const double ux = o.x * t.cos - o.y * t.sin;
+    const double uy = o.x * t.sin + o.y * t.cos;
+    const double reach = dist + std::fabs(ux) * o.hw + std::fabs(uy) * o.hh;
+    const Point c{s.anchor.x + ux * reach, s.anchor.y + uy * reach};
+    return {c.x - o.hw, c.y - o.hh, c.x + o.hw, c.y + o.hh};
+  }
+
+  // Whether a label in box b, inside the region and holding no pixel of
+  // the coverage, keeps off everything drawn.
+  [[gnu::noinline]] bool clear_of_drawn_objects(const Box &b) const {
+    if (boxes_.any(b, [&](std::uint32_t k) { return overlap(obstacles_.boxes[k], b); })) return false;
+    return !discs_.any(b, [&](std::uint32_t k) { return overlap(b, obstacles_.discs[k]); });
+  }
+
+  // Whether label i in box b can be read as its marker's: beside it, it
+  // must be clearly nearer to it than to any other marker, or it would be
+  // read as that one's; and a leader line that passed over another marker
+  // would join the label to the wrong marker in the reader's eye.  Among
+  // the labels of one spot no such mistake can happen.
+  [[gnu::noinline]] bool clear_of_markers(std::size_t i, int ring, int turn, const Box &b) {
+    const LabelSpec &s = specs_[i];
+    if (ring == 0) {
+      const double near = kLabelNearer * gap(b, s) + kLabelGap;
+      return !anchors_.any(grown(b, near + max_clearance_ + kReachSlack), [&](std::uint32_t j) {
+        const LabelSpec &o = specs_[j];
+        return !beyond(b, o.anchor, near + o.clearance) && !same_place(o, s) && gap(b, o) < near;
+      });
+    }
+    // The rough line, and the true one where the rough cannot tell.
+    bool unsure = false;
+    Segment exact_line{}, line = leader<true>(b, s, &unsure);
+    bool exact_known = false;
+    auto exact = [&]() -> const Segment & {
+      if (!exact_known) exact_line = leader(b, s), exact_known = true;
+      return exact_line;
+    };
+    if (unsure) line = exact();
+    const Box reach = bounds(line);
+    const NearSegment near(line);
+    // The tests together rather than one after another: each of them
+    // goes either way unpredictably, and a test is cheaper than a branch
+    // the processor guesses wrong.
+    auto passes_over = [&](std::uint32_t j) {
+      const LabelSpec &o = specs_[j];
+      const double margin = o.marker + kLeaderMargin;
+      const bool other = (j != i) & !same_place_bits(o, s);
+      const Verdict v = near.verdict(o.anchor, margin);
+      if (!(other & !beyond_bits(reach, o.anchor, margin) & (v != Verdict::no))) return false;
+      return v == Verdict::yes || distance(o.anchor, exact()) <= margin;
+    };
+    // The lines of one label's places on one turn, ring after ring, mostly
+    // pass over the same neighbour: the one the last passed over is asked
+    // first.
+    std::uint32_t &last = last_passed_over_[i * kTurns + static_cast<std::size_t>(turn)];
+    if (last != kNone && passes_over(last)) return false;
+    return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) {
+      if (!passes_over(j)) return false;
+      last = j;
+      return true;
+    });
+  }
+
+  // Whether label i in box b keeps off the labels placed before it and off
+  // their leader lines, and its own leader line (beyond the first ring)
+  // meets no other and runs through no label, but among the labels of one
+  // spot.
+  [[gnu::noinline]] bool clear_of_labels(std::size_t i, int ring, const Box &b, const Segment &line,
+                       const std::vector<PlacedLabel> &out) const {
+    const LabelSpec &s = specs_[i];
+    if (placed_.any(b, [&](std::uint32_t j) { return overlap(out[j].box, b); })) return false;
+    auto elsewhere = [&](std::uint32_t j) { return !same_place(specs_[j], s); };
+    if (leaders_.any(b, [&](std::uint32_t j) { return elsewhere(j) && overlap(b, out[j].leader_line); }))
+      return false;
+    if (ring == 0) return true;
+    const Box reach = bounds(line);
+    if (leaders_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && cross(line, out[j].leader_line); }))
+      return false;
+    return !placed_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && overlap(out[j].box, line); });
+  }
+
+  const std::vector<LabelSpec> &specs_;
+  const Box region_;
+  const Obstacles &obstacles_;
+  const std::array<Turn, kTurns> turns_;
+  SpatialGrid boxes_, discs_, anchors_;  // what is drawn, and the markers
+  SpatialGrid placed_, leaders_;         // the labels of the pass so far
+  Coverage coverage_;                    // the pixels inside what is drawn
+  std::vector<std::uint8_t> known_;      // by label and place
+  std::vector<Outward> outward_;         // by label
+  std::vector<int> first_open_;          // by label: no place before it is open
+  std::vector<std::vector<ClearPlace>> clear_places_;  // by label, in order of place
+  std::vector<std::size_t> clear_cursor_;              // by label: where line_of looked last
+  std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
+  double max_clearance_ = 0, max_marker_ = 0;
+};
 
 }  // namespace
 
@@ -144,9 +368,10 @@ Box text_box(std::string_view text, Point centre, double font_size) {
 
 std::vector<PlacedLabel> place_labels(const std::vector<LabelSpec> &specs, Point centre,
                                       const Box &region, Obstacles obstacles) {
+  Placement placement(specs, centre, region, obstacles);
   std::vector<std::size_t> order(specs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::vector<PlacedLabel> best = place_in_order(specs, order, centre, region, obstacles);
+  std::vector<PlacedLabel> best = placement.place_in_order(order);
   auto left_out = [](const std::vector<PlacedLabel> &labels) {
     return std::count_if(labels.begin(), labels.end(), [](const PlacedLabel &l) { return !l.placed; });
   };
@@ -156,7 +381,7 @@ std::vector<PlacedLabel> place_labels(const std::vector<LabelSpec> &specs, Point
   for (int pass = 1; pass < kPlacementPasses && left_out(best) > 0; ++pass) {
     std::stable_partition(order.begin(), order.end(),
                           [&](std::size_t i) { return !last[i].placed; });
-    last = place_in_order(specs, order, centre, region, obstacles);
+    last = placement.place_in_order(order);
     if (left_out(last) < left_out(best)) best = last;
   }
   return best;

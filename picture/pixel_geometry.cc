@@ -6,18 +6,9 @@
 
 namespace picture {
 
-bool overlap(const Box &a, const Box &b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 bool overlap(const Box &a, const Disc &d) {
   const double dx = d.c.x - std::clamp(d.c.x, a.x0, a.x1), dy = d.c.y - std::clamp(d.c.y, a.y0, a.y1);
   return dx * dx + dy * dy < d.r * d.r;  // pixel distances: no overflow
-}
-
-bool contains(const Box &outer, const Box &inner) {
-  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 &&
-         inner.y1 <= outer.y1;
 }
 
 bool overlap(const Box &b, const Segment &s) {

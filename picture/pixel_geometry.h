@@ -18,9 +18,14 @@ struct Segment {
   Point a, b;
 };
 
-bool overlap(const Box &a, const Box &b);
+// Inline: label placement asks these hundreds of thousands of times.
+inline bool overlap(const Box &a, const Box &b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 bool overlap(const Box &a, const Disc &d);
-bool contains(const Box &outer, const Box &inner);
+inline bool contains(const Box &outer, const Box &inner) {
+  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
+}
 
 // Whether the segment passes through the inside of the box.
 bool overlap(const Box &b, const Segment &s);

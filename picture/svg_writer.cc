@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "output/float_chars.h"
 
 namespace svg {
 namespace {
@@ -74,7 +75,7 @@ std::string fixed(double v, int decimals) {
   if (!std::isfinite(v)) return "0";
   std::array<char, kNumberBuffer> buf;
   const auto [end, ec] =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+      float_chars::fixed(buf.data(), buf.data() + buf.size(), v, decimals);
   assert(ec == std::errc());
   return without_negative_zero(trim_fraction(std::string(buf.data(), end)));
 }
@@ -82,7 +83,7 @@ std::string fixed(double v, int decimals) {
 std::string exact(double v) {
   if (!std::isfinite(v)) return "0";
   std::array<char, kNumberBuffer> buf;
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  const auto [end, ec] = float_chars::shortest(buf.data(), buf.data() + buf.size(), v);
   assert(ec == std::errc());
   return without_negative_zero(std::string(buf.data(), end));
 }
@@ -91,8 +92,7 @@ std::string label(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   std::array<char, kNumberBuffer> buf;
-  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v,
-                                       std::chars_format::general, kLabelDigits);
+  const auto [end, ec] = float_chars::general(buf.data(), buf.data() + buf.size(), v, kLabelDigits);
   assert(ec == std::errc());
   return without_negative_zero(std::string(buf.data(), end));
 }

@@ -27,7 +27,8 @@ bool Collector::admit(Code code, Severity &severity) {
 
 long Collector::keep(Code code, Severity severity, long long begin, long long end, Words words) {
   ++(severity == Severity::error ? errors_kept_ : others_kept_);
-  kept_.push_back({begin, end, severity, code_info(code).name, std::move(words.message), std::move(words.hint)});
+  kept_.push_back(
+      {begin, end, severity, code_info(code).name, std::move(words.message), std::move(words.hint), {}, {}, false});
   if (placer_ != nullptr) placer_->kept(kept_.back());
   return static_cast<long>(kept_.size()) - 1;
 }
@@ -45,8 +46,39 @@ const std::map<std::string, std::size_t, std::less<>> &Collector::left_out_by_co
   return left_out_by_code_;
 }
 
+void Collector::withdraw(long i) {
+  if (std::find(withdrawn_.begin(), withdrawn_.end(), i) != withdrawn_.end()) return;
+  const Diagnostic &d = kept_at(i);
+  if (d.severity == Severity::error) {
+    --errors_;
+    --errors_kept_;
+  } else {
+    --others_kept_;
+  }
+  withdrawn_.push_back(i);
+}
+
 void Collector::sort() {
-  auto key = [](const Diagnostic &d) { return d.begin < 0 ? std::numeric_limits<long long>::max() : d.begin; };
+  if (!withdrawn_.empty()) {
+    std::sort(withdrawn_.begin(), withdrawn_.end());
+    std::size_t to = 0, next = 0;
+    for (std::size_t from = 0; from < kept_.size(); ++from) {
+      if (next < withdrawn_.size() && withdrawn_[next] == static_cast<long>(from)) {
+        ++next;
+        continue;
+      }
+      if (to != from) kept_[to] = std::move(kept_[from]);
+      ++to;
+    }
+    kept_.resize(to);
+    withdrawn_.clear();
+  }
+  // Located diagnostics of the reading, then those resting on its errors,
+  // then the file's own.
+  auto key = [](const Diagnostic &d) {
+    return std::pair<int, long long>(d.begin < 0 ? 2 : d.rests_on_errors ? 1 : 0,
+                                     d.begin < 0 ? std::numeric_limits<long long>::max() : d.begin);
+  };
   const auto before = [&](const Diagnostic &a, const Diagnostic &b) { return key(a) < key(b); };
   // Mostly they were found in the text's order: nothing to move, and no
   // buffer to take for the merge.

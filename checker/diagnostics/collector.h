@@ -29,6 +29,7 @@ struct Words {
 class Collector {
  public:
   explicit Collector(const ReportOptions &options);
+  const ReportOptions &options() const { return *options_; }
 
   // Told of each diagnostic kept, as it is kept: where it stands is noted
   // while the text around it is at hand.
@@ -54,10 +55,16 @@ class Collector {
     return keep(code, severity, begin, end, std::move(words));
   }
   Diagnostic &kept_at(long i) { return kept_[static_cast<std::size_t>(i)]; }
+  // Takes back a kept diagnostic that a later one says better (the stray
+  // `(` of a vector written in parentheses, a quote's warning that an error
+  // names as its cause); it is gone after sort().  Indices stay valid until then.
+  void withdraw(long i);
 
   const std::vector<Diagnostic> &kept() const { return kept_; }
   // Puts the kept diagnostics in the order of the text, those of the file
-  // as a whole last; found order among equals.
+  // as a whole last; found order among equals.  What validation found on a
+  // file with errors comes after the reading's diagnostics, each group in
+  // the order of the text: the reading's errors lead.
   void sort();
   // Beyond the limit: how many were left out, by code.
   std::size_t left_out() const { return left_out_; }
@@ -82,4 +89,5 @@ class Collector {
   std::size_t errors_ = 0;
   std::size_t errors_kept_ = 0;
   std::size_t others_kept_ = 0;
+  std::vector<long> withdrawn_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 enum class Severity { error, warning, note };
 
@@ -36,6 +37,27 @@ class DiagnosticText {
   std::size_t size_ = 0;
 };
 
+// What a hint proposes, as an edit: the text to put in place of the
+// stream offsets [begin, end).  begin -1: no edit.
+struct Fix {
+  long long begin = -1;
+  long long end = -1;
+  std::string text;
+};
+
+// A second place a diagnostic speaks of: the block's `}` beside the value it
+// rejects, the statement a later one overrides, the quote that opened the
+// string an error lies in.  In this file at stream offsets; in an earlier
+// file of the run (a quote left open there) by that file's name, line and
+// column.
+struct Related {
+  long long begin = -1;
+  long long end = -1;
+  std::string message;  // what the place is: "the tissue block's `}`"
+  std::string file;     // empty: this file
+  long long line = 0, column = 0, end_column = 0;  // in `file`, when it is another
+};
+
 struct Diagnostic {
   // Stream offsets of the text it concerns: the first byte and one past
   // the last.  -1: the file as a whole.
@@ -45,4 +67,9 @@ struct Diagnostic {
   const char *code = "";  // stable, one per kind of problem
   DiagnosticText message;  // what is wrong
   std::string hint;       // what to do; empty when nothing clear can be said
+  Fix fix;                // the hint's text, where it proposes one
+  std::vector<Related> related;
+  // Found by validation on what was read around the file's errors: it may
+  // change once they are fixed.
+  bool rests_on_errors = false;
 };

@@ -7,19 +7,21 @@
 #include <nlohmann/json.hpp>
 
 #include "checker/text/json_text.h"
+#include "lang/keywords.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-constexpr const char *kStepKeys[] = {"xstep", "ystep", "zstep"};
-constexpr const char *kStepRules[] = {"voxel size dx", "voxel size dy", "voxel size dz"};
+// The keywords of each axis, x, y, z; the record's fields are theirs.
+constexpr int kStepKeyword[] = {DX, DY, DZ};
+constexpr int kCountKeyword[] = {NXVOX, NYVOX, NZVOX};
+constexpr int kRangeKeyword[] = {IMG_X, IMG_Y, IMG_Z};
 constexpr const char *kNoPositiveStep = "no positive voxel size";
-constexpr const char *kCountKeys[] = {"nxvox", "nyvox", "nzvox"};
-constexpr const char *kFirstKeys[] = {"x_first", "y_first", "z_first"};
-constexpr const char *kLastKeys[] = {"x_last", "y_last", "z_last"};
 constexpr const char *kCountedKeys[] = {"x_count", "y_count", "z_count"};
-constexpr const char *kCountedRules[] = {"x_last - x_first + 1", "y_last - y_first + 1", "z_last - z_first + 1"};
+
+const char *first_field(int range_keyword) { return language::row(range_keyword).fields[0]; }
+const char *last_field(int range_keyword) { return language::row(range_keyword).fields[1]; }
 
 // A finite number as the JSON library writes a double (the shortest text
 // that reads back as the same value, ".0" after a whole one). JSON numbers
@@ -117,13 +119,13 @@ class Spread {
   bool first_ = true;
 };
 
+// The library's own test, without the exception its strict dump throws
+// (builds without exceptions): a byte that is not UTF-8 is dropped by one
+// handler and replaced by the other.
 bool valid_utf8(const std::string &text) {
-  try {
-    (void)json(text).dump();
-    return true;
-  } catch (const json::type_error &) {
-    return false;
-  }
+  const json value(text);
+  return value.dump(-1, ' ', false, json::error_handler_t::ignore) ==
+         value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string hex(const std::string &bytes) {
@@ -167,10 +169,20 @@ class Builder {
     given(v, value, at);
   }
 
-  SourceOffset origin(Setting s) const { return origins_.setting(s); }
+  SourceOffset origin(int keyword) const { return origins_.setting(keyword); }
   template <class Value>
-  void setting(std::string &out, const Value &value, Setting s) const {
-    given(out, value, origin(s));
+  void setting(std::string &out, const Value &value, int keyword) const {
+    given(out, value, origin(keyword));
+  }
+  // The member named by the record field the keyword's statement writes.
+  template <class Members, class Value>
+  void keyword(Members &into, int keyword, const Value &value) const {
+    setting(into.key(language::field_of(keyword)), value, keyword);
+  }
+  // The member of a block's property, named by its field.
+  template <class Value, class Origin>
+  void property(Spread &into, int keyword, const Value &value, const Origin &from) const {
+    given(into.key(language::field_of(keyword)), value, from.of(keyword));
   }
 
   template <class Value>
@@ -197,44 +209,44 @@ class Builder {
 
 // The size that stood in for the missing ones: the first given size equal
 // to max_step, as the derivation takes the first of the largest.
-const char *max_step_rule(const SimConfig &c, const ParsedValues &parsed) {
+std::string max_step_rule(const SimConfig &c, const ParsedValues &parsed) {
   for (int axis = 0; axis < 3; ++axis)
-    if (parsed.step[axis] > 0.0 && parsed.step[axis] == c.max_step) return kStepRules[axis];
+    if (parsed.step[axis] > 0.0 && parsed.step[axis] == c.max_step)
+      return std::string("voxel size ") + language::row(kStepKeyword[axis]).spellings[0];
   return kNoPositiveStep;
 }
 
 void add_steps(Spread &r, const Builder &b, const SimConfig &c, const RecordOrigins &o) {
-  static constexpr Setting kStep[] = {Setting::xstep, Setting::ystep, Setting::zstep};
   const double step[] = {c.xstep, c.ystep, c.zstep};
   const ParsedValues &parsed = o.parsed();
-  const char *rule = max_step_rule(c, parsed);
+  const std::string rule = max_step_rule(c, parsed);
   Builder::derived(r.key("max_step"), Number{c.max_step}, rule);
   for (int axis = 0; axis < 3; ++axis) {
-    std::string &out = r.key(kStepKeys[axis]);
+    std::string &out = r.key(language::field_of(kStepKeyword[axis]));
     if (parsed.step[axis] > 0.0)
-      b.setting(out, Number{step[axis]}, kStep[axis]);
+      b.setting(out, Number{step[axis]}, kStepKeyword[axis]);
     else
       Builder::derived(out, Number{step[axis]}, rule);
   }
 }
 
 void add_axis(Spread &r, const Builder &b, const SimConfig &c, const RecordOrigins &o, int axis) {
-  static constexpr Setting kCount[] = {Setting::nxvox, Setting::nyvox, Setting::nzvox};
-  static constexpr Setting kRange[] = {Setting::x_range, Setting::y_range, Setting::z_range};
   const int32_t nvox[] = {c.nxvox, c.nyvox, c.nzvox};
   const int32_t first[] = {c.x_first, c.y_first, c.z_first};
   const int32_t last[] = {c.x_last, c.y_last, c.z_last};
   const int32_t counted[] = {c.x_count, c.y_count, c.z_count};
 
-  b.setting(r.key(kCountKeys[axis]), Integer{nvox[axis]}, kCount[axis]);
+  const int range = kRangeKeyword[axis];
+  b.keyword(r, kCountKeyword[axis], Integer{nvox[axis]});
   if (o.parsed().range_given[axis]) {
-    b.setting(r.key(kFirstKeys[axis]), Integer{first[axis]}, kRange[axis]);
-    b.setting(r.key(kLastKeys[axis]), Integer{last[axis]}, kRange[axis]);
+    b.setting(r.key(first_field(range)), Integer{first[axis]}, range);
+    b.setting(r.key(last_field(range)), Integer{last[axis]}, range);
   } else {
-    Builder::derived(r.key(kFirstKeys[axis]), Integer{first[axis]}, "whole axis");
-    Builder::derived(r.key(kLastKeys[axis]), Integer{last[axis]}, "whole axis");
+    Builder::derived(r.key(first_field(range)), Integer{first[axis]}, "whole axis");
+    Builder::derived(r.key(last_field(range)), Integer{last[axis]}, "whole axis");
   }
-  Builder::derived(r.key(kCountedKeys[axis]), Integer{counted[axis]}, kCountedRules[axis]);
+  Builder::derived(r.key(kCountedKeys[axis]), Integer{counted[axis]},
+                   std::string(last_field(range)) + " - " + first_field(range) + " + 1");
 }
 
 void add_tissues(Spread &r, const Builder &b, const SimConfig &c, const RecordOrigins &o) {
@@ -250,10 +262,10 @@ void add_tissues(Spread &r, const Builder &b, const SimConfig &c, const RecordOr
     const TissueOrigin &from = o.tissues()[i - 1];
     Spread t(list.item(), list.depth() + 1, '{', '}');
     b.place(t, from.brace);
-    b.given(t.key("mus"), Number{c.mus[i]}, from.mus);
-    b.given(t.key("mua"), Number{c.mua[i]}, from.mua);
-    b.given(t.key("g"), Number{c.g[i]}, from.g);
-    b.given(t.key("n"), Number{c.n[i]}, from.n);
+    b.property(t, MUS, Number{c.mus[i]}, from);
+    b.property(t, MUA, Number{c.mua[i]}, from);
+    b.property(t, G, Number{c.g[i]}, from);
+    b.property(t, INDEX, Number{c.n[i]}, from);
   }
 }
 
@@ -270,17 +282,17 @@ void add_probes(Spread &r, const char *key, const Builder &b, int count, const V
     const ProbeOrigin &from = origins[k];
     Spread p(list.item(), list.depth() + 1, '{', '}');
     b.place(p, from.brace);
-    b.given(p.key("pos"), Vector{pos[k]}, from.pos);
-    b.given(p.key("dir"), Vector{dir[k]}, from.dir);
-    b.given(p.key("radius"), Number{radius[k]}, from.radius);
-    b.given(p.key("na"), Number{na[k]}, from.na);
+    b.property(p, POS, Vector{pos[k]}, from);
+    b.property(p, DIR, Vector{dir[k]}, from);
+    b.property(p, RADIUS, Number{radius[k]}, from);
+    b.property(p, NA, Number{na[k]}, from);
   }
 }
 
 void add_seg_file(Spread &r, const Builder &b, const SimConfig &c) {
   const std::string name(c.seg_file, strnlen(c.seg_file, SEG_FILE_SIZE));
-  Line v(r.key("seg_file"));
-  b.given(v, Text{name}, b.origin(Setting::seg_file));
+  Line v(r.key(language::field_of(SEGFILE)));
+  b.given(v, Text{name}, b.origin(SEGFILE));
   if (!valid_utf8(name)) append_json_string(v.key("bytes"), hex(name));
 }
 
@@ -293,15 +305,15 @@ void write_effective_record(std::string &out, const SimConfig &c, const RecordOr
   append_json_string(document.key("file"), file);
   {
     Spread r(document.key("record"), 1, '{', '}');
-    b.setting(r.key("nphotons"), Integer{c.nphotons}, Setting::nphotons);
-    b.setting(r.key("seed"), Integer{c.seed}, Setting::seed);
-    b.setting(r.key("c0"), Number{c.c0}, Setting::c0);
-    b.setting(r.key("freq"), Number{c.freq}, Setting::freq);
+    b.keyword(r, NPHOTONS, Integer{c.nphotons});
+    b.keyword(r, SEED, Integer{c.seed});
+    b.keyword(r, C0, Number{c.c0});
+    b.keyword(r, FREQ, Number{c.freq});
     add_steps(r, b, c, o);
     for (int axis = 0; axis < 3; ++axis) add_axis(r, b, c, o, axis);
-    b.setting(r.key("start_time"), Number{c.start_time}, Setting::start_time);
-    b.setting(r.key("gate_width"), Number{c.gate_width}, Setting::gate_width);
-    b.setting(r.key("ngates"), Integer{c.ngates}, Setting::ngates);
+    b.keyword(r, START_TIME, Number{c.start_time});
+    b.keyword(r, GATE_WIDTH, Number{c.gate_width});
+    b.keyword(r, NGATES, Integer{c.ngates});
     add_seg_file(r, b, c);
     Builder::count(r.key("ntissue"), c.ntissue, "tissue blocks");
     add_tissues(r, b, c, o);
@@ -309,13 +321,13 @@ void write_effective_record(std::string &out, const SimConfig &c, const RecordOr
     add_probes(r, "detectors", b, c.ndet, c.det_pos, c.det_dir, c.det_radius, c.det_na, o.detectors());
     Builder::count(r.key("nsrc"), c.nsrc, "source blocks");
     add_probes(r, "sources", b, c.nsrc, c.src_pos, c.src_dir, c.src_radius, c.src_na, o.sources());
-    b.setting(r.key("gen_twopt"), Integer{c.gen_twopt}, Setting::gen_twopt);
-    b.setting(r.key("source_move"), Integer{c.source_move}, Setting::source_move);
-    b.setting(r.key("exact_exit_time"), Integer{c.exact_exit_time}, Setting::exact_exit_time);
-    b.setting(r.key("mirror"), Integer{c.mirror}, Setting::mirror);
-    b.setting(r.key("matlab_order"), Integer{c.matlab_order}, Setting::matlab_order);
-    b.setting(r.key("detector_move"), Integer{c.detector_move}, Setting::detector_move);
-    b.setting(r.key("exiting_move"), Integer{c.exiting_move}, Setting::exiting_move);
+    b.keyword(r, GEN_TWOPT, Integer{c.gen_twopt});
+    b.keyword(r, SOURCE_MOVE, Integer{c.source_move});
+    b.keyword(r, EXACT_EXIT_TIME, Integer{c.exact_exit_time});
+    b.keyword(r, MIRROR, Integer{c.mirror});
+    b.keyword(r, MATLAB_ORDER, Integer{c.matlab_order});
+    b.keyword(r, DETECTOR_MOVE, Integer{c.detector_move});
+    b.keyword(r, EXITING_MOVE, Integer{c.exiting_move});
   }
   // What the tables hold beyond their entries, as the input file shows where
   // it reads one (the detector header's radius when there is no detector).

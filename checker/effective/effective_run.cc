@@ -7,6 +7,18 @@
 
 #include "checker/effective/effective_record.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
+
+namespace {
+
+// Each offset of a block's origins: its properties' and its `}`.
+template <class Origin, class Give>
+void block_offsets(const Origin &o, const Give &give) {
+  for (const SourceOffset at : o.property) give(at);
+  give(o.brace);
+}
+
+}  // namespace
 
 EffectiveRun::EffectiveRun(const SimConfig &record, bool several, std::FILE *out)
     : record_(record), several_(several), out_(out) {
@@ -25,7 +37,7 @@ void EffectiveRun::reduced(int production, TextSpan span) {
   if (grammar::opens_block(production)) {
     std::fill(std::begin(open_properties_), std::end(open_properties_), kNoStatement);
   } else if (grammar::is_property(production)) {
-    const int slot = grammar::keyword_of(production) - NPHOTONS;
+    const int slot = grammar::keyword_of(production) - language::kFirstKeywordToken;
     if (slot >= 0 && slot < kKeywords) open_properties_[slot] = span.begin;
   }
 }
@@ -35,30 +47,22 @@ void EffectiveRun::offsets(bool registered, const std::function<void(long long)>
     if (at != kNoStatement) note(at);
   };
   if (!registered) {
-    for (int s = 0; s < kSettingCount; ++s) given(origins_.setting(static_cast<Setting>(s)));
+    for (int k = language::kFirstKeywordToken; k <= language::kLastKeywordToken; ++k) given(origins_.setting(k));
     for (const long long at : open_properties_) given(at);
     return;
   }
-  for (; tissues_given_ < origins_.tissues().size(); ++tissues_given_) {
-    const TissueOrigin &t = origins_.tissues()[tissues_given_];
-    for (SourceOffset at : {t.mus, t.mua, t.g, t.n, t.brace}) given(at);
-  }
-  for (auto [probes, count] : {std::pair{&origins_.sources(), &sources_given_},
-                               std::pair{&origins_.detectors(), &detectors_given_}})
-    for (; *count < probes->size(); ++*count) {
-      const ProbeOrigin &p = (*probes)[*count];
-      for (SourceOffset at : {p.pos, p.dir, p.radius, p.na, p.brace}) given(at);
-    }
+  for (; tissues_given_ < origins_.tissues().size(); ++tissues_given_) block_offsets(origins_.tissues()[tissues_given_], given);
+  for (; sources_given_ < origins_.sources().size(); ++sources_given_) block_offsets(origins_.sources()[sources_given_], given);
+  for (; detectors_given_ < origins_.detectors().size(); ++detectors_given_)
+    block_offsets(origins_.detectors()[detectors_given_], given);
 }
 
 void EffectiveRun::kept_offsets(const std::function<void(long long)> &keep) const {
-  for (int s = 0; s < kSettingCount; ++s) keep(origins_.setting(static_cast<Setting>(s)));
+  for (int k = language::kFirstKeywordToken; k <= language::kLastKeywordToken; ++k) keep(origins_.setting(k));
   for (const long long at : open_properties_) keep(at);
-  for (const TissueOrigin &t : origins_.tissues())
-    for (SourceOffset at : {t.mus, t.mua, t.g, t.n, t.brace}) keep(at);
+  for (const TissueOrigin &t : origins_.tissues()) block_offsets(t, keep);
   for (const std::vector<ProbeOrigin> *probes : {&origins_.sources(), &origins_.detectors()})
-    for (const ProbeOrigin &p : *probes)
-      for (SourceOffset at : {p.pos, p.dir, p.radius, p.na, p.brace}) keep(at);
+    for (const ProbeOrigin &p : *probes) block_offsets(p, keep);
 }
 
 void EffectiveRun::put(const std::string &bytes) {

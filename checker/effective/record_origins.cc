@@ -1,64 +1,19 @@
 #include "checker/effective/record_origins.h"
 
-#include <iterator>
-
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 
 namespace {
 
-struct SettingOf {
-  int token;  // the keyword that begins the statement, or names the flag
-  Setting setting;
-};
-
-constexpr SettingOf kSettingOfToken[] = {
-    {NPHOTONS, Setting::nphotons},     {SEED, Setting::seed},
-    {SEGFILE, Setting::seg_file},      {FREQ, Setting::freq},
-    {C0, Setting::c0},                 {START_TIME, Setting::start_time},
-    {GATE_WIDTH, Setting::gate_width}, {NGATES, Setting::ngates},
-    {IMG_X, Setting::x_range},         {IMG_Y, Setting::y_range},
-    {IMG_Z, Setting::z_range},         {DX, Setting::xstep},
-    {DY, Setting::ystep},              {DZ, Setting::zstep},
-    {NXVOX, Setting::nxvox},           {NYVOX, Setting::nyvox},
-    {NZVOX, Setting::nzvox},           {GEN_TWOPT, Setting::gen_twopt},
-    {SOURCE_MOVE, Setting::source_move}, {DETECTOR_MOVE, Setting::detector_move},
-    {EXITING_MOVE, Setting::exiting_move}, {EXACT_EXIT_TIME, Setting::exact_exit_time},
-    {MATLAB_ORDER, Setting::matlab_order}, {MIRROR, Setting::mirror},
-};
-
-// The origin each property's keyword sets.
-struct TissueProperty {
-  int keyword;
-  SourceOffset TissueOrigin::*origin;
-};
-constexpr TissueProperty kTissueProperty[] = {
-    {MUS, &TissueOrigin::mus}, {MUA, &TissueOrigin::mua}, {G, &TissueOrigin::g}, {INDEX, &TissueOrigin::n}};
-struct ProbeProperty {
-  int keyword;
-  SourceOffset ProbeOrigin::*origin;
-};
-constexpr ProbeProperty kProbeProperty[] = {
-    {RADIUS, &ProbeOrigin::radius}, {NA, &ProbeOrigin::na}, {POS, &ProbeOrigin::pos}, {DIR, &ProbeOrigin::dir}};
-
-constexpr TissueOrigin kOpenTissue = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
-constexpr ProbeOrigin kOpenProbe = {kNoStatement, kNoStatement, kNoStatement, kNoStatement, kNoStatement};
-
-constexpr int setting_of(int token) {
-  for (const SettingOf &s : kSettingOfToken)
-    if (s.token == token) return static_cast<int>(s.setting);
-  return -1;
+template <class Origin>
+constexpr Origin nothing_given() {
+  Origin o{};
+  for (SourceOffset &p : o.property) p = kNoStatement;
+  o.brace = kNoStatement;
+  return o;
 }
-
-// The setting the statement of each production assigns, or -1: looked up
-// at every statement, so made at compile time.
-struct SettingOfProduction {
-  int of[grammar::kProductionCount + 1] = {};
-  constexpr SettingOfProduction() {
-    for (int p = 1; p <= grammar::kProductionCount; ++p)
-      of[p] = grammar::is_flag_setting(p) || grammar::is_parameter(p) ? setting_of(grammar::keyword_of(p)) : -1;
-  }
-};
-constexpr SettingOfProduction kSettingOf;
+constexpr TissueOrigin kOpenTissue = nothing_given<TissueOrigin>();
+constexpr ProbeOrigin kOpenProbe = nothing_given<ProbeOrigin>();
 
 bool range_given(int32_t first, int32_t last) { return !(first == NO_INDEX && last == NO_INDEX); }
 
@@ -66,7 +21,7 @@ bool range_given(int32_t first, int32_t last) { return !(first == NO_INDEX && la
 
 void RecordOrigins::clear() {
   for (SourceOffset &s : settings_) s = kNoStatement;
-  last_flag_ = -1;
+  last_flag_ = 0;
   open_tissue_ = kOpenTissue;
   open_probe_ = kOpenProbe;
   tissues_.clear();
@@ -97,22 +52,23 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
       std::vector<ProbeOrigin> &probes = block == grammar::detector_block ? detectors_ : sources_;
       if (probes.size() < MAXDET) probes.push_back(entry);
       // Registration hands the radius back as not given, as the parser does.
-      open_probe_.radius = kNoStatement;
+      open_probe_.of(RADIUS) = kNoStatement;
     }
   } else if (grammar::is_property(number)) {
     const int keyword = grammar::keyword_of(number);
-    for (const TissueProperty &p : kTissueProperty)
-      if (p.keyword == keyword) open_tissue_.*p.origin = first;
-    for (const ProbeProperty &p : kProbeProperty)
-      if (p.keyword == keyword) open_probe_.*p.origin = first;
+    if (grammar::rule(number).lhs == grammar::tissue_prop)
+      open_tissue_.of(keyword) = first;
+    else
+      open_probe_.of(keyword) = first;
   } else if (grammar::is_flag_setting(number)) {
-    if (const int s = kSettingOf.of[number]; s >= 0) settings_[last_flag_ = s] = first;
+    last_flag_ = grammar::keyword_of(number);
+    settings_[last_flag_ - language::kFirstKeywordToken] = first;
   } else if (number == production::nested_set_flag) {
     // A second set_flag before a whole flag setting: the statement begins
     // at the outer one.
-    if (last_flag_ >= 0) settings_[last_flag_] = first;
+    if (last_flag_ != 0) settings_[last_flag_ - language::kFirstKeywordToken] = first;
   } else if (grammar::is_parameter(number)) {
-    if (const int s = kSettingOf.of[number]; s >= 0) settings_[s] = first;
+    settings_[grammar::keyword_of(number) - language::kFirstKeywordToken] = first;
   }
   // Taken at every reduction: the last ones of a parse follow its last
   // statement's effect, whichever side of the effect this is called on.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lang/keywords.h"
 #include "model/sim_config.h"
 
 // A byte offset into the file as the scanner reads it; kNoStatement when no
@@ -13,45 +14,19 @@
 using SourceOffset = long long;
 inline constexpr SourceOffset kNoStatement = -1;
 
-// The fields that a parameter statement or a flag setting assigns, in the
-// order of the record. A range stands for its first and last index.
-enum class Setting : uint8_t {
-  nphotons,
-  seed,
-  c0,
-  freq,
-  xstep,
-  ystep,
-  zstep,
-  nxvox,
-  x_range,
-  nyvox,
-  y_range,
-  nzvox,
-  z_range,
-  start_time,
-  gate_width,
-  ngates,
-  seg_file,
-  gen_twopt,
-  source_move,
-  exact_exit_time,
-  mirror,
-  matlab_order,
-  detector_move,
-  exiting_move,
-};
-inline constexpr int kSettingCount = static_cast<int>(Setting::exiting_move) + 1;
+// Where each property of one block came from, by its keyword, and the
+// closing brace that registered it.
+template <language::Kind kind>
+struct BlockOrigin {
+  SourceOffset property[language::TokensOf<kind>::kCount];
+  SourceOffset brace;
 
-struct TissueOrigin {
-  SourceOffset mus, mua, g, n;
-  SourceOffset brace;  // the closing brace that registered it
+  // The property of `keyword`, which is one of this kind of block's.
+  SourceOffset of(int keyword) const { return property[language::index_among<kind>(keyword)]; }
+  SourceOffset &of(int keyword) { return property[language::index_among<kind>(keyword)]; }
 };
-
-struct ProbeOrigin {
-  SourceOffset pos, dir, radius, na;
-  SourceOffset brace;  // the closing brace that registered it
-};
+using TissueOrigin = BlockOrigin<language::Kind::tissue_property>;
+using ProbeOrigin = BlockOrigin<language::Kind::probe_property>;
 
 // The values as the parse left them, before the derivation completes them:
 // what tells a range or a voxel size given from one completed.
@@ -72,16 +47,17 @@ class RecordOrigins {
   // values are taken as the parse leaves them.
   void on_reduction(int production, SourceOffset first, SourceOffset last, const SimConfig &record);
 
-  SourceOffset setting(Setting s) const { return settings_[static_cast<int>(s)]; }
+  // The statement that set the value of a parameter's keyword or a flag.
+  SourceOffset setting(int keyword) const { return settings_[keyword - language::kFirstKeywordToken]; }
   const std::vector<TissueOrigin> &tissues() const { return tissues_; }
   const std::vector<ProbeOrigin> &sources() const { return sources_; }
   const std::vector<ProbeOrigin> &detectors() const { return detectors_; }
   const ParsedValues &parsed() const { return parsed_; }
 
  private:
-  SourceOffset settings_[kSettingCount];
+  SourceOffset settings_[language::kKeywordTokenCount];
   // The last flag set, for a setting written with a second set_flag before it.
-  int last_flag_ = -1;
+  int last_flag_ = 0;
   // Shadows of the parser's block accumulators, reset and filled with them.
   TissueOrigin open_tissue_;
   ProbeOrigin open_probe_;

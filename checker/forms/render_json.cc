@@ -43,6 +43,33 @@ class Lines {
     append_json_string(text_, d.message);
     text_ += ",\"hint\":";
     append_json_string(text_, d.hint);
+    if (d.fix.begin >= 0) {
+      const SourceText::Place from = file.text.place(d.fix.begin), to = file.text.place(d.fix.end);
+      number(",\"fixes\":[{\"line\":", from.line);
+      number(",\"column\":", from.column);
+      number(",\"end_line\":", to.line);
+      number(",\"end_column\":", to.column);
+      text_ += ",\"text\":";
+      append_json_string(text_, d.fix.text);
+      text_ += "}]";
+    }
+    if (!d.related.empty()) {
+      text_ += ",\"related\":[";
+      for (const Related &r : d.related) {
+        const RelatedPlace at = related_place(file.text, file.name, r);
+        if (&r != &d.related.front()) text_ += ',';
+        text_ += "{\"file\":";
+        append_json_string(text_, at.file);
+        number(",\"line\":", at.line);
+        number(",\"column\":", at.column);
+        number(",\"end_column\":", at.end_column);
+        text_ += ",\"message\":";
+        append_json_string(text_, r.message);
+        text_ += '}';
+      }
+      text_ += ']';
+    }
+    if (d.rests_on_errors) text_ += ",\"rests_on_errors\":true";
     if (left_out != nullptr) text_.append(",\"left_out\":").append(dumped(*left_out));
     text_ += "}\n";
     std::fwrite(text_.data(), 1, text_.size(), out);

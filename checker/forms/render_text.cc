@@ -106,6 +106,19 @@ void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &st
     append_printable(out, d.hint);
     out += '\n';
   }
+  for (const Related &r : d.related) {
+    const RelatedPlace place = related_place(file.text, file.name, r);
+    out += "    see: ";
+    append_printable(out, place.file);
+    out += ':';
+    append_number(out, place.line);
+    out += ':';
+    append_number(out, place.column);
+    out += ": ";
+    append_printable(out, r.message);
+    out += '\n';
+  }
+  if (d.rests_on_errors) out.append("    note: ").append(kRestsOnErrors).append("\n");
   std::fwrite(out.data(), 1, out.size(), to);
 }
 

@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <string>
 
-long long end_column(const SourceText &text, const Diagnostic &d) {
-  const SourceText::Place begin = text.place(d.begin);
-  const long long end = d.end > d.begin ? d.end : d.begin + 1;
+long long end_column(const SourceText &text, const Diagnostic &d) { return end_column(text, d.begin, d.end); }
+
+long long end_column(const SourceText &text, long long from, long long to) {
+  const SourceText::Place begin = text.place(from);
+  const long long end = to > from ? to : from + 1;
   const SourceText::Place last = text.place(end - 1);
   // A span that runs on to later lines ends with its first line here.
   if (last.line != begin.line)
     return std::max(text.line_length(begin.line) + 1, begin.column + 1);
   return last.column + 1;
+}
+
+RelatedPlace related_place(const SourceText &text, const std::string &file_name, const Related &r) {
+  if (!r.file.empty()) return {r.file, r.line, r.column, r.end_column};
+  const SourceText::Place at = text.place(r.begin);
+  return {file_name, at.line, at.column, end_column(text, r.begin, r.end)};
 }
 
 Diagnostic left_out_note(const Collector &c) {

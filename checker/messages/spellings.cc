@@ -7,78 +7,65 @@
 #include <string>
 
 #include "checker/messages/edit_distance.h"
-#include "lang/lexmod.h"
+#include "lang/keywords.h"
 
 namespace {
 
-// Where a keyword's rule has optional letters, the forms people write.
-const std::vector<Spelling> kSpellings = {
-    {"nphotons", NPHOTONS},
-    {"seed", SEED},
-    {"seg_file", SEGFILE},
-    {"segfile", SEGFILE},
-    {"segmentation", SEGFILE},
-    {"freq", FREQ},
-    {"c0", C0},
-    {"start_time", START_TIME},
-    {"starttime", START_TIME},
-    {"ngates", NGATES},
-    {"ngate", NGATES},
-    {"gate_width", GATE_WIDTH},
-    {"gatewidth", GATE_WIDTH},
-    {"tissue", TISSUE},
-    {"mus", MUS},
-    {"mua", MUA},
-    {"g", G},
-    {"n", INDEX},
-    {"index", INDEX},
-    {"source", SOURCE},
-    {"src", SOURCE},
-    {"detector", DETECTOR},
-    {"det", DETECTOR},
-    {"pos", POS},
-    {"position", POS},
-    {"dir", DIR},
-    {"direction", DIR},
-    {"rad", RADIUS},
-    {"radius", RADIUS},
-    {"na", NA},
-    {"dx", DX},
-    {"dy", DY},
-    {"dz", DZ},
-    {"image_x", IMG_X},
-    {"img_x", IMG_X},
-    {"imagex", IMG_X},
-    {"imgx", IMG_X},
-    {"image_y", IMG_Y},
-    {"img_y", IMG_Y},
-    {"imagey", IMG_Y},
-    {"imgy", IMG_Y},
-    {"image_z", IMG_Z},
-    {"img_z", IMG_Z},
-    {"imagez", IMG_Z},
-    {"imgz", IMG_Z},
-    {"nxvox", NXVOX},
-    {"nyvox", NYVOX},
-    {"nzvox", NZVOX},
-    {"set_flag", SET_FLAG},
-    {"setflag", SET_FLAG},
-    {"gen_twopt", GEN_TWOPT},
-    {"source_move", SOURCE_MOVE},
-    {"detector_move", DETECTOR_MOVE},
-    {"exiting_move", EXITING_MOVE},
-    {"exact_exit_time", EXACT_EXIT_TIME},
-    {"matlab_order", MATLAB_ORDER},
-    {"mirror", MIRROR},
+// Every spelling of lang/keywords.h, the keywords in the order of their
+// codes: a word as near to two keywords' spellings is taken as the first.
+constexpr int spelling_count() {
+  int n = 0;
+  for (const language::Keyword &k : language::kKeywords)
+    for (const char *word : k.spellings) n += word != nullptr;
+  return n;
+}
+struct AllSpellings {
+  Spelling at[spelling_count()] = {};
+  std::size_t longest = 0;
+  constexpr AllSpellings() {
+    int n = 0;
+    for (int t = language::kFirstKeywordToken; t <= language::kLastKeywordToken; ++t)
+      for (const char *word : language::row(t).spellings)
+        if (word != nullptr) {
+          at[n++] = {word, t};
+          longest = std::max(longest, std::string_view(word).size());
+        }
+  }
 };
+constexpr AllSpellings kAll;
+const std::vector<Spelling> kSpellings(std::begin(kAll.at), std::end(kAll.at));
 
 // The length of the longest spelling.
-constexpr std::size_t kLongestSpelling = 15;
+constexpr std::size_t kLongestSpelling = kAll.longest;
 
 bool equal_words(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// Misspellings no edit distance finds: a one-letter keyword typed twice
+// (`nn` for `n`), and the start of a long one (`exact_exit` for
+// `exact_exit_time`) when it starts no other.  `wanted` has a bit per
+// keyword token among those asked.
+constexpr std::size_t kShortestPrefix = 4;
+
+const char *beyond_distance(std::string_view lower, std::uint64_t wanted) {
+  const auto asked = [wanted](const Spelling &s) { return ((wanted >> (s.token - language::kFirstKeywordToken)) & 1) != 0; };
+  if (lower.size() >= 2 && lower.find_first_not_of(lower[0]) == std::string_view::npos) {
+    for (const Spelling &s : kSpellings)
+      if (asked(s) && s.word[0] == lower[0] && s.word[1] == '\0') return s.word;
+  }
+  if (lower.size() < kShortestPrefix) return "";
+  const char *found = "";
+  int token = 0;
+  for (const Spelling &s : kSpellings) {
+    if (!asked(s) || std::string_view(s.word).substr(0, lower.size()) != lower || s.word[lower.size()] == '\0') continue;
+    if (token != 0 && token != s.token) return "";  // the start of two keywords
+    if (token == 0) found = s.word;
+    token = s.token;
+  }
+  return found;
 }
 
 }  // namespace
@@ -87,11 +74,7 @@ const std::vector<Spelling> &spellings() { return kSpellings; }
 
 std::size_t longest_spelling() { return kLongestSpelling; }
 
-const char *keyword_name(int token) {
-  for (const Spelling &s : kSpellings)
-    if (s.token == token) return s.word;
-  return nullptr;
-}
+const char *keyword_name(int token) { return language::shown_spelling(token); }
 
 int keyword_token(std::string_view word) {
   for (const Spelling &s : kSpellings)
@@ -105,10 +88,10 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
   const std::size_t allowed = word.size() <= 4 ? 1 : 2;
   if (word.size() > kLongestSpelling + allowed) return "";
   // The keywords among the tokens, a bit each, for a look-up per spelling.
-  static_assert(MIRROR - NPHOTONS < 64, "a bit for every keyword");
+  static_assert(language::kKeywordTokenCount <= 64, "a bit for every keyword");
   std::uint64_t wanted = 0;
   for (const int t : tokens)
-    if (t >= NPHOTONS && t <= MIRROR) wanted |= std::uint64_t{1} << (t - NPHOTONS);
+    if (language::is_keyword_token(t)) wanted |= std::uint64_t{1} << (t - language::kFirstKeywordToken);
   // The spellings are in lower case: the word is folded once, here.
   char folded[kLongestSpelling + 2];
   for (std::size_t i = 0; i < word.size(); ++i)
@@ -129,7 +112,7 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
   const char *nearest = "";
   for (const Spelling &s : kSpellings) {
     if (best == 0) break;
-    if (((wanted >> (s.token - NPHOTONS)) & 1) == 0) continue;
+    if (((wanted >> (s.token - language::kFirstKeywordToken)) & 1) == 0) continue;
     // Only a spelling nearer than the best so far counts: the distance
     // is looked for up to one less, and a length too far off is no match.
     const std::size_t length = std::char_traits<char>::length(s.word);
@@ -142,6 +125,7 @@ std::string nearest_spelling(std::string_view word, const std::vector<int> &toke
     best = d;
     nearest = s.word;
   }
+  if (*nearest == '\0') nearest = beyond_distance(lower, wanted);
   Answer &kept = recent[next];
   next = (next + 1) % std::size(recent);
   kept.word.assign(lower);

@@ -1,5 +1,5 @@
 // The words of the language as the user writes them: every keyword
-// spelling the scanner accepts (the usual forms of those with optional
+// spelling of lang/keywords.h (the usual forms of those with optional
 // letters), and the nearest spelling to a word that is none.
 #pragma once
 

@@ -4,24 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "checker/messages/spellings.h"
-#include "lang/lexmod.h"
+#include "lang/keywords.h"
 
 namespace {
 
-enum class Dimension { none, length, time, frequency, per_length, speed };
+using language::Dimension;
 
+// A keyword's unit as the messages say it: "per mm" for 1/mm.
 struct KeywordUnit {
-  int keyword;
   Dimension dimension;
-  const char *unit;
-};
-constexpr KeywordUnit kKeywordUnits[] = {
-    {FREQ, Dimension::frequency, "MHz"}, {C0, Dimension::speed, "mm/s"},    {START_TIME, Dimension::time, "s"},
-    {GATE_WIDTH, Dimension::time, "s"},  {DX, Dimension::length, "mm"},     {DY, Dimension::length, "mm"},
-    {DZ, Dimension::length, "mm"},       {POS, Dimension::length, "mm"},    {RADIUS, Dimension::length, "mm"},
-    {MUS, Dimension::per_length, "per mm"}, {MUA, Dimension::per_length, "per mm"},
+  std::string words;
 };
 
 // Units people write, with the factor to the language's unit of their kind.
@@ -53,9 +48,20 @@ struct Multiplier {
 constexpr Multiplier kMultipliers[] = {{"k", 1e3}, {"M", 1e6}, {"G", 1e9}};
 
 const KeywordUnit *unit_of(int keyword) {
-  for (const KeywordUnit &u : kKeywordUnits)
-    if (u.keyword == keyword) return &u;
-  return nullptr;
+  struct Units {
+    KeywordUnit of[language::kKeywordTokenCount];
+    Units() {
+      for (const language::Keyword &k : language::kKeywords) {
+        const std::string_view unit = k.unit;
+        of[k.token - language::kFirstKeywordToken] = {
+            k.dimension, unit.substr(0, 2) == "1/" ? "per " + std::string(unit.substr(2)) : std::string(unit)};
+      }
+    }
+  };
+  static const Units units;
+  if (!language::is_keyword_token(keyword)) return nullptr;
+  const KeywordUnit &u = units.of[keyword - language::kFirstKeywordToken];
+  return u.words.empty() ? nullptr : &u;
 }
 
 // Exact spelling first; then without case, for "mhz" and "GHZ".
@@ -70,6 +76,8 @@ const WrittenUnit *written_unit(const std::string &name) {
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
+
+bool is_unit_name(const std::string &word) { return written_unit(word) != nullptr; }
 
 bool split_unit(const std::string &word, NumberWithUnit &out) {
   std::size_t i = 0;
@@ -100,10 +108,10 @@ bool split_unit(const std::string &word, NumberWithUnit &out) {
 
 const char *keyword_unit(int keyword) {
   const KeywordUnit *u = unit_of(keyword);
-  return u != nullptr ? u->unit : nullptr;
+  return u != nullptr ? u->words.c_str() : nullptr;
 }
 
-std::string unit_hint(int keyword, const NumberWithUnit &n) {
+std::string unit_hint(int keyword, const NumberWithUnit &n, std::string *replacement) {
   const KeywordUnit *wanted = unit_of(keyword);
   if (wanted == nullptr) {
     // A count with a multiplier: `nphotons 1M`.
@@ -111,16 +119,19 @@ std::string unit_hint(int keyword, const NumberWithUnit &n) {
       if (n.unit != m.suffix) continue;
       char text[32];
       std::snprintf(text, sizeof text, "%.0f", std::strtod(n.number.c_str(), nullptr) * m.factor);
+      if (replacement != nullptr) *replacement = text;
       return "write the number in digits: `" + std::string(text) + "`";
     }
+    if (replacement != nullptr) *replacement = n.number;
     return "write the number alone: `" + n.number + "`";
   }
-  const std::string statement = std::string("`") + keyword_name(keyword) + "` is in " + wanted->unit;
+  const std::string statement = std::string("`") + keyword_name(keyword) + "` is in " + wanted->words;
   const WrittenUnit *given = written_unit(n.unit);
   if (given == nullptr || given->dimension != wanted->dimension)
-    return statement + ": write the number alone, in " + wanted->unit;
+    return statement + ": write the number alone, in " + wanted->words;
   const double value = std::strtod(n.number.c_str(), nullptr) * given->factor;
   char text[32];
   std::snprintf(text, sizeof text, "%.12g", value);
+  if (replacement != nullptr) *replacement = text;
   return statement + ": write `" + text + "`";
 }

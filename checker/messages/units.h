@@ -15,9 +15,14 @@ struct NumberWithUnit {
 // number or nothing that looks like a unit follows.
 bool split_unit(const std::string &word, NumberWithUnit &out);
 
+// Whether the word is a unit people write after numbers ("cm", "MHz", "ns").
+bool is_unit_name(const std::string &word);
+
 // The unit of the number after keyword token `keyword` ("MHz", "mm", ...),
 // or nullptr for counts, flags and dimensionless values.
 const char *keyword_unit(int keyword);
 
 // What to write instead: "`freq` is in MHz: write `100`".
-std::string unit_hint(int keyword, const NumberWithUnit &n);
+// `replacement`, when given, receives the number to write, or stays empty
+// when the hint names none.
+std::string unit_hint(int keyword, const NumberWithUnit &n, std::string *replacement = nullptr);

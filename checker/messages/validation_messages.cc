@@ -1,6 +1,7 @@
 #include "checker/messages/validation_messages.h"
 
 #include <string>
+#include <utility>
 
 #include "checker/text/numbers.h"
 #include "checker/text/trimmed.h"
@@ -104,28 +105,111 @@ ProblemReport describe_finding(const Finding &f, const SimConfig &c) {
   return {Code::syntax_error, message, ""};
 }
 
-TextSpan finding_place(const Finding &f, const StatementPlaces &places) {
+namespace {
+
+Related related(TextSpan at, std::string what) { return {at.begin, at.end, std::move(what), {}, 0, 0, 0}; }
+
+bool given(TextSpan s) { return s.begin >= 0; }
+
+// The voxel size that makes the three unequal: of three given, the one the
+// other two agree against; else the first written that differs from the
+// first written.  Its index (0 to 2) and that of the one it differs from.
+void odd_voxel_size(const StatementPlaces &places, const SimConfig &c, int &odd, int &other) {
+  const double step[] = {c.xstep, c.ystep, c.zstep};
+  TextSpan at[3];
+  int order[3], n = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    at[axis] = places.statement(grammar::kVoxelSizeOf[axis]);
+    if (given(at[axis])) order[n++] = axis;
+  }
+  odd = other = -1;
+  if (n == 3) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+      if (step[a] == step[b] && step[axis] != step[a]) {
+        odd = axis;
+        other = a;
+        return;
+      }
+    }
+  }
+  // In the order written.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && at[order[j]].begin < at[order[j - 1]].begin; --j) std::swap(order[j], order[j - 1]);
+  for (int i = 1; i < n; ++i) {
+    if (step[order[i]] != step[order[0]]) {
+      odd = order[i];
+      other = order[0];
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+FindingPlace finding_place(const Finding &f, const StatementPlaces &places, const SimConfig &c) {
   const int i = f.index;
+  constexpr TextSpan kNowhere = {-1, -1};
   switch (f.check) {
-    case Check::frequency_size: return places.statement(production::freq);
-    case Check::time_gates: return either(places, production::ngates, production::gate_width);
-    case Check::equal_voxel_sizes: return either(places, grammar::kVoxelSizeOf[1], grammar::kVoxelSizeOf[2]);
+    case Check::frequency_size: return {places.statement(production::freq), {}};
+    case Check::time_gates: {
+      // The value at fault: a width not above 0 before a count below 1.
+      const TextSpan width = places.statement(production::gate_width);
+      const TextSpan count = places.statement(production::ngates);
+      const bool width_bad = !(c.gate_width > 0.0), count_bad = c.ngates <= 0;
+      FindingPlace at{kNowhere, {}};
+      if (width_bad && given(width)) at.value = width;
+      else if (count_bad && given(count)) at.value = count;
+      if (width_bad && count_bad && given(width) && given(count))
+        at.related.push_back(related(count, "`ngates`, not above 0 either"));
+      return at;
+    }
+    case Check::equal_voxel_sizes: {
+      int odd = -1, other = -1;
+      odd_voxel_size(places, c, odd, other);
+      if (odd < 0) return {either(places, grammar::kVoxelSizeOf[1], grammar::kVoxelSizeOf[2]), {}};
+      const char *names[] = {"`dx`", "`dy`", "`dz`"};
+      return {places.statement(grammar::kVoxelSizeOf[odd]),
+              {related(places.statement(grammar::kVoxelSizeOf[other]),
+                       std::string("the size it differs from, ") + names[other])}};
+    }
     case Check::image_range_x:
     case Check::image_range_y:
     case Check::image_range_z: {
       const int axis = static_cast<int>(f.check) - static_cast<int>(Check::image_range_x);
-      return either(places, grammar::kImageRangeOf[axis], grammar::kVoxelCountOf[axis]);
+      const TextSpan range = places.statement(grammar::kImageRangeOf[axis]);
+      const TextSpan count = places.statement(grammar::kVoxelCountOf[axis]);
+      if (!given(range)) return {count, {}};
+      FindingPlace at{range, {}};
+      if (given(count)) at.related.push_back(related(count, "the voxel count of the axis"));
+      return at;
     }
-    case Check::tissue_count: return places.tissue(MAXTISSUE);
+    case Check::tissue_count: return {places.tissue(MAXTISSUE), {}};
     case Check::tissue_scattering_zero:
     case Check::tissue_scattering:
     case Check::tissue_absorption:
     case Check::tissue_anisotropy:
     case Check::tissue_index:
-    case Check::tissue_index_below_one: return places.tissue(i);
-    case Check::source_given: return {-1, -1};
-    case Check::source_inside: return places.source(i);
-    case Check::detector_inside: return places.detector(i);
+    case Check::tissue_index_below_one: {
+      const int keyword = f.check == Check::tissue_absorption   ? MUA
+                          : f.check == Check::tissue_anisotropy ? G
+                          : f.check == Check::tissue_index || f.check == Check::tissue_index_below_one ? INDEX
+                                                                                                      : MUS;
+      const TextSpan property = places.tissue_property(i, keyword);
+      const TextSpan brace = places.tissue(i);
+      if (!given(property)) return {brace, {}};
+      return {property, {related(brace, "the `}` of the tissue block, type " + std::to_string(i))}};
+    }
+    case Check::source_given: return {kNowhere, {}};
+    case Check::source_inside:
+    case Check::detector_inside: {
+      const bool source = f.check == Check::source_inside;
+      const TextSpan pos = source ? places.source_property(i, POS) : places.detector_property(i, POS);
+      const TextSpan brace = source ? places.source(i) : places.detector(i);
+      if (!given(pos)) return {brace, {}};
+      return {pos, {related(brace, std::string("the `}` of the ") + (source ? "source" : "detector") + " block, " +
+                                       std::to_string(i))}};
+    }
   }
-  return {-1, -1};
+  return {kNowhere, {}};
 }

@@ -74,14 +74,14 @@ void note_saturated(const SimConfig &c, const StatementPlaces &places,
 
 void note_file(const SimConfig &c, const std::string &file_name, const StatementPlaces &places, Collector &out) {
   if (c.ntissue == 0)
-    add(out, Code::no_tissue, {-1, -1}, "the file converts with no tissue type",
+    add(out, Code::no_tissue, {-1, -1}, "the file defines no tissue type",
         "add a `tissue { mus .. mua .. g .. n .. }` block for each label of the segmentation");
   if (c.ndet == 0)
-    add(out, Code::no_detector, {-1, -1}, "the file converts with no detector",
+    add(out, Code::no_detector, {-1, -1}, "the file defines no detector",
         "add a `detector { pos [x y z] rad r }` block");
   if (c.nphotons <= 0)
     add(out, Code::no_photons, places.statement(production::nphotons),
-        "the file converts with " + std::to_string(c.nphotons) + " photons", "give `nphotons`, such as `nphotons 1000000`");
+        "the file gives " + std::to_string(c.nphotons) + " photons", "give `nphotons`, such as `nphotons 1000000`");
   note_implausible(c, places, out);
   if (c.seg_file[0] != '\0') {
     const std::string seg = c.seg_file;

@@ -22,7 +22,8 @@ void add(Collector &out, Code code, TextSpan at, std::string message, std::strin
 }
 
 void plausible_times(const SimConfig &c, const StatementPlaces &places, Collector &out) {
-  if (c.gate_width > kWidestGate || c.gate_width < kNarrowestGate)
+  // A width not above 0 is validation's error, not a unit's.
+  if (c.gate_width > kWidestGate || (c.gate_width > 0.0 && c.gate_width < kNarrowestGate))
     add(out, Code::gate_width_unit, places.statement(production::gate_width),
         "`gate_width " + number(c.gate_width) + "` is " + number(c.gate_width / kNanosecond) +
             " ns per gate, far outside the nanosecond range of photon flight times",
@@ -48,12 +49,19 @@ void plausible_voxels(const SimConfig &c, const StatementPlaces &places, Collect
 }
 
 void plausible_tissues(const SimConfig &c, const StatementPlaces &places, Collector &out) {
-  for (int i = 1; i <= c.ntissue && i < MAXTISSUE; ++i)
-    if (c.mua[i] > c.mus[i] && c.mus[i] > 0.0)
-      add(out, Code::absorption_above_scattering, places.tissue(i),
-          "tissue type " + std::to_string(i) + ": `mua " + number(c.mua[i]) + "` per mm is larger than `mus " +
-              number(c.mus[i]) + "` per mm; tissues scatter far more than they absorb",
-          "were `mus` and `mua` swapped?");
+  for (int i = 1; i <= c.ntissue && i < MAXTISSUE; ++i) {
+    if (!(c.mua[i] > c.mus[i] && c.mus[i] > 0.0)) continue;
+    // At `mua`, with `mus` beside it.
+    const TextSpan mua = places.tissue_property(i, MUA), mus = places.tissue_property(i, MUS);
+    const long kept = out.add(Code::absorption_above_scattering, mua.begin >= 0 ? mua.begin : places.tissue(i).begin,
+                              mua.begin >= 0 ? mua.end : places.tissue(i).end,
+                              "tissue type " + std::to_string(i) + ": `mua " + number(c.mua[i]) +
+                                  "` per mm is larger than `mus " + number(c.mus[i]) +
+                                  "` per mm; tissues scatter far more than they absorb",
+                              "were `mus` and `mua` swapped?");
+    if (kept >= 0 && mus.begin >= 0 && mua.begin >= 0)
+      out.kept_at(kept).related.push_back({mus.begin, mus.end, "the tissue's `mus`", {}, 0, 0, 0});
+  }
 }
 
 // A range the converter takes as it is, although it leaves the axis or
@@ -73,10 +81,12 @@ void plausible_ranges(const SimConfig &c, const StatementPlaces &places, Collect
       add(out, Code::image_range_beyond, at,
           range + " is reversed: its first voxel comes after its last",
           "give the first voxel, then the last, both counted from 0");
-    else if (last[axis] >= count[axis])
-      add(out, Code::image_range_beyond, at,
-          range + " ends past the last voxel " + std::to_string(count[axis] - 1) + " of " + voxels,
-          "voxels are counted from 0: " + voxels + " has voxels 0 to " + std::to_string(count[axis] - 1));
+    else if (last[axis] >= count[axis]) {
+      // Of any count, also the least (a record read around errors holds any).
+      const std::string final_voxel = std::to_string(static_cast<long long>(count[axis]) - 1);
+      add(out, Code::image_range_beyond, at, range + " ends past the last voxel " + final_voxel + " of " + voxels,
+          "voxels are counted from 0: " + voxels + " has voxels 0 to " + final_voxel);
+    }
   }
 }
 

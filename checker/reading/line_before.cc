@@ -9,16 +9,16 @@ namespace {
 
 // As the messages tell words (std::isalnum in the C locale, or `_`), by a
 // table: the words of a long line are looked at byte by byte.
-struct WordChars {
+struct MessageWordChars {
   bool of[256] = {};
-  constexpr WordChars() {
+  constexpr MessageWordChars() {
     for (int c = '0'; c <= '9'; ++c) of[c] = true;
     for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 'a' + 'A'] = true;
     of[static_cast<unsigned char>('_')] = true;
   }
 };
-constexpr WordChars kWordChars;
-bool word_char(char c) { return kWordChars.of[static_cast<unsigned char>(c)]; }
+constexpr MessageWordChars kMessageWordChars;
+bool word_char(char c) { return kMessageWordChars.of[static_cast<unsigned char>(c)]; }
 bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '='; }
 
 // A word this long is no keyword, whatever follows it.

@@ -19,7 +19,10 @@
 struct CheckedFile {
   CheckedFile(std::string file_name, const ReportOptions &options)
       : name(std::move(file_name)), diagnostics(options) {}
-  std::string name;
+  std::string name;  // as the messages say it
+  // What is opened, when not `name` (standard input, named `<stdin>`).
+  std::string path;
+  const std::string &opened() const { return path.empty() ? name : path; }
   // Where the diagnostics stand, and the lines they are shown on.
   SourceText text;
   Collector diagnostics;

@@ -1,27 +1,18 @@
 #include "checker/reading/scanned_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "checker/text/newlines.h"
+#include "lang/word_chars.h"
 
-namespace {
-
-// The quote that opens a string is one right before a word character.
-bool is_word_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("_#/.+-", c) != nullptr;
-}
-
-}  // namespace
-
-ScannedText::ScannedText(std::FILE *inner, unsigned long long limit, long long (*held_from)(), std::size_t window,
+ScannedText::ScannedText(std::FILE *inner, unsigned long long limit, const Holder *holder, std::size_t window,
                          std::size_t most_read)
     : inner_(inner),
       limit_(limit),
-      held_from_(held_from),
-      ring_(std::make_unique_for_overwrite<char[]>(window + 2 * most_read)),
+      holder_(holder),
+      ring_(new char[window + 2 * most_read]),
       ring_size_(window + 2 * most_read),
       window_(window),
       most_read_(most_read) {
@@ -71,14 +62,18 @@ void ScannedText::make_room(std::size_t n) {
   // Once the ring could not take n more, whole blocks leave, the oldest
   // first, down to the window's size, all in one: the window keeps more
   // than its size, and what the reader holds.
-  const long long held = held_from_ != nullptr ? held_from_() - kKeptBeforeHeld : size_;
+  const long long held = holder_ != nullptr ? holder_->held_from() - kKeptBeforeHeld : size_;
   std::size_t leaving = 0;
   long long end = start_;
   long long line_start = line_start_before_;
+  long long quote = opening_quote_before_start_;
   while (leaving < blocks_.size()) {
     const long long next = leaving + 1 < blocks_.size() ? blocks_[leaving + 1].offset : size_;
     if (next > held || static_cast<std::size_t>(size_ - next) < window_) break;
     if (blocks_[leaving].last_newline >= 0) line_start = blocks_[leaving].last_newline + 1;
+    // A quote that ends a block opens a string by the byte after it, in
+    // the next block, which stays.
+    if (blocks_[leaving].opening_quote >= 0 && blocks_[leaving].opening_quote < next) quote = blocks_[leaving].opening_quote;
     end = next;
     ++leaving;
   }
@@ -87,6 +82,7 @@ void ScannedText::make_room(std::size_t n) {
     blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(leaving));
     start_ = end;
     line_start_before_ = line_start;
+    opening_quote_before_start_ = quote;
   }
   if (static_cast<std::size_t>(size_ - start_) + n > ring_size_) grow(n);
 }
@@ -95,7 +91,7 @@ void ScannedText::grow(std::size_t n) {
   // Every held byte to its place in a ring twice the size it must be (a
   // token the reader holds whole grows as it is read).
   const std::size_t grown_size = 2 * (static_cast<std::size_t>(size_ - start_) + n);
-  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(grown_size);
+  std::unique_ptr<char[]> grown(new char[grown_size]);
   for (long long at = start_; at < size_;) {
     const std::size_t from = index(at);
     const std::size_t run = std::min(static_cast<std::size_t>(size_ - at), ring_size_ - from);
@@ -120,9 +116,10 @@ void ScannedText::take(const char *bytes, std::size_t n) {
   std::memcpy(ring_.get(), bytes + first, n - first);
   const long long line = next_line_;
   const void *last = memrchr(bytes, '\n', n);
-  blocks_.push_back({size_, line, last != nullptr ? size_ + (static_cast<const char *>(last) - bytes) : -1});
-  next_line_ = line + static_cast<long long>(::count_newlines(bytes, n));
   note_quotes(bytes, n);
+  blocks_.push_back(
+      {size_, line, last != nullptr ? size_ + (static_cast<const char *>(last) - bytes) : -1, opening_quote_});
+  next_line_ = line + static_cast<long long>(::count_newlines(bytes, n));
   const long long from = size_;
   size_ += static_cast<long long>(n);
   if (watcher_ != nullptr) watcher_->arrived(from, size_);
@@ -130,8 +127,11 @@ void ScannedText::take(const char *bytes, std::size_t n) {
 
 void ScannedText::note_quotes(const char *bytes, std::size_t n) {
   // Any quote of this block that opens a string comes after one that ends
-  // the block before.
-  if (quote_at_end_ && is_word_char(bytes[0])) opening_quote_ = size_ - 1;
+  // the block before, which this block's first byte decides.
+  if (quote_at_end_ && is_word_char(bytes[0])) {
+    opening_quote_ = size_ - 1;
+    if (!blocks_.empty()) blocks_.back().opening_quote = opening_quote_;
+  }
   quote_at_end_ = bytes[n - 1] == '"';
   for (std::size_t end = n - 1; end > 0;) {
     const void *q = memrchr(bytes, '"', end);
@@ -198,4 +198,11 @@ void ScannedText::append(std::string &out, long long from, long long to) const {
     out.append(ring_.get() + at, run);
     from += static_cast<long long>(run);
   }
+}
+
+long long ScannedText::opening_quote_before(long long before) const {
+  before = std::clamp(before, start_, size_);
+  for (long long i = before; i-- > start_;)
+    if (at(i) == '"' && has(i + 1) && is_word_char(at(i + 1))) return i;
+  return opening_quote_before_start_;
 }

@@ -36,11 +36,20 @@ class ScannedText {
     ~Watcher() = default;
   };
 
+  // Tells where the bytes its reader may still ask about begin (those its
+  // scanner holds, the statement being read): the window keeps them all (a
+  // token longer than the window stays whole in it).
+  class Holder {
+   public:
+    virtual long long held_from() const = 0;
+
+   protected:
+    ~Holder() = default;
+  };
+
   // Reads `inner`, which it closes; at most `limit` bytes are taken, and a
-  // read past them fails (over_limit()). `held_from`, when given, tells
-  // where the bytes its reader still holds begin: the window keeps them all
-  // (a token longer than the window stays whole in it).
-  ScannedText(std::FILE *inner, unsigned long long limit, long long (*held_from)() = nullptr,
+  // read past them fails (over_limit()).
+  ScannedText(std::FILE *inner, unsigned long long limit, const Holder *holder = nullptr,
               std::size_t window = kWindow, std::size_t most_read = kMostRead);
   ~ScannedText();
   ScannedText(const ScannedText &) = delete;
@@ -54,6 +63,8 @@ class ScannedText {
   long long size() const { return size_; }
   long long start() const { return start_; }
   bool holds(long long offset) const { return offset >= start_ && offset <= size_; }
+  // Whether the byte at `offset` is held (read, and still in the window).
+  bool has(long long offset) const { return offset >= start_ && offset < size_; }
 
   // Line (from 1) and column (bytes, from 1) of an offset the window holds
   // (size(): just after the last byte read).
@@ -71,8 +82,10 @@ class ScannedText {
   char at(long long offset) const { return ring_[index(offset)]; }
 
   // The last quote read that opens a quoted string (one right before a
-  // word character), or -1.
+  // word character), or -1; the last such before offset `before` (one the
+  // window holds).
   long long opening_quote() const { return opening_quote_; }
+  long long opening_quote_before(long long before) const;
 
   // Why the reading stopped: a read of the source failed (with its errno),
   // or the source holds more than the limit.
@@ -85,6 +98,7 @@ class ScannedText {
   // last newline (-1: none).
   struct Block {
     long long offset, line, last_newline;
+    long long opening_quote;  // the last quote that opens a string up to the block's end, or -1
   };
 
   static ssize_t read_text(void *cookie, char *buf, std::size_t size);
@@ -99,7 +113,7 @@ class ScannedText {
   std::FILE *inner_;
   std::FILE *stream_ = nullptr;
   unsigned long long limit_;
-  long long (*held_from_)();
+  const Holder *holder_;
   Watcher *watcher_ = nullptr;
   // The window's bytes, each at its offset modulo the size; not cleared,
   // as only what was read is looked at.
@@ -111,6 +125,7 @@ class ScannedText {
   long long next_line_ = 1;  // the line of the byte after the last read
   long long line_start_before_ = 0;  // where the line holding the window's first byte begins, if before it
   long long opening_quote_ = -1;
+  long long opening_quote_before_start_ = -1;  // the last before the window's first byte
   bool quote_at_end_ = false;  // the last byte read is a quote
   bool ended_ = false, failed_ = false, over_limit_ = false;
   int error_ = 0;

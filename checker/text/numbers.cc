@@ -1,7 +1,8 @@
 #include "checker/text/numbers.h"
 
-#include <charconv>
 #include <cstdio>
+
+#include "output/float_chars.h"
 
 std::string number(double value) {
   char text[32];
@@ -11,6 +12,6 @@ std::string number(double value) {
 
 std::string given_number(double value) {
   char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  const std::to_chars_result r = float_chars::shortest(text, text + sizeof text, value);
   return std::string(text, r.ptr);
 }

@@ -1,5 +1,5 @@
 // A word of the language or of the file as the messages set it off: in
-// backquotes, `mua`.
+// backquotes.
 #pragma once
 
 #include <string>

@@ -12,6 +12,17 @@ namespace {
 const std::string kSound =
     R"({"file":"a.cfg","line":3,"column":5,"end_column":9,"severity":"error","code":"unknown-word",)"
     R"("message":"no such word","hint":"write \"photons\""})";
+// With the edit its hint proposes.
+const std::string kFixes =
+    R"({"file":"a.cfg","line":3,"column":5,"end_column":9,"severity":"error","code":"unknown-word",)"
+    R"("message":"no such word","hint":"write `1`","fixes":[{"line":3,"column":5,"end_line":3,"end_column":9,)"
+    R"("text":"1"}]})";
+// With second places (one in an earlier file) and found on a file with errors.
+const std::string kRelated =
+    R"({"file":"a.cfg","line":3,"column":5,"end_column":9,"severity":"error","code":"unknown-word",)"
+    R"("message":"no such word","hint":"","related":[{"file":"a.cfg","line":2,"column":1,"end_column":2,)"
+    R"("message":"the block"},{"file":"b.cfg","line":9,"column":10,"end_column":11,"message":"the quote"}],)"
+    R"("rests_on_errors":true})";
 const std::string kLeftOut =
     R"({"file":"a.cfg","line":null,"column":null,"end_column":null,"severity":"note",)"
     R"("code":"diagnostics-left-out","message":"5 more","hint":"","left_out":{"unknown-word":4,"no-source":1}})";
@@ -27,6 +38,8 @@ std::string sound_with(const std::string &from, const std::string &to, const std
 TEST(DiagnosticLineError, TakesTheLinesLumencheckWrites) {
   EXPECT_EQ(diagnostic_line_error(kSound, "a.cfg"), "");
   EXPECT_EQ(diagnostic_line_error(kLeftOut, "a.cfg"), "");
+  EXPECT_EQ(diagnostic_line_error(kRelated, "a.cfg"), "");
+  EXPECT_EQ(diagnostic_line_error(kFixes, "a.cfg"), "");
   // Blanks between the tokens, escapes and UTF-8 in the texts, a large place.
   EXPECT_EQ(diagnostic_line_error(" " + sound_with(R"("no such word")", "\t\"caf\\u00e9 \xC3\xA9 \\ud83d\\ude00 \\n\" ") + " ",
                          "a.cfg"),
@@ -82,6 +95,16 @@ TEST(DiagnosticLineError, RefusesEveryLineOutOfShape) {
       {sound_with(R"("no-source":1)", R"("no-source":0)", kLeftOut), "a count in left_out that is no positive"},
       {sound_with(R"("no-source":1)", R"("no-source":1.5)", kLeftOut), "a count in left_out that is no positive"},
       {sound_with(R"("no-source":1)", R"("no-source":{})", kLeftOut), "a count in left_out that is no positive"},
+      {sound_with(R"("rests_on_errors":true)", R"("rests_on_errors":false)", kRelated), "rests_on_errors false"},
+      {sound_with(R"("rests_on_errors":true)", R"("rests_on_errors":1)", kRelated), "rests_on_errors not true"},
+      {sound_with(R"(,"message":"the block")", "", kRelated), "a place of related without all its keys"},
+      {sound_with(R"("end_column":2)", R"("end_column":1)", kRelated), "a related place out of range"},
+      {sound_with(R"("line":2)", R"("line":"2")", kRelated), "a related place out of range"},
+      {sound_with(R"("the block")", R"("")", kRelated), "an empty message of a related place"},
+      {sound_with(R"("line":2)", R"("row":2)", kRelated), "a key beside a related place's"},
+      {sound_with(R"("related":[)", R"("related":{"x":1},"r":[)", kRelated), "related not an array of places"},
+      {sound_with(R"("text":"1")", R"("text":"1"},"x")", kFixes), "fixes not an array of edits"},
+      {sound_with(R"("related":[)", R"("related":["x",)", kRelated), "related not an array of places"},
   };
   for (const auto &c : cases) {
     const std::string error = diagnostic_line_error(c.line, "a.cfg");

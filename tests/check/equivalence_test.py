@@ -130,7 +130,7 @@ class Contract(unittest.TestCase):
                 files = []
                 for i in range(count):
                     name = f"g{n}_{i}.cfg"
-                    with open(os.path.join(d, name), "w") as f:
+                    with open(os.path.join(d, name), "w", encoding="utf-8", newline="") as f:
                         f.write(generated_file(rng))
                     files.append(name)
                 with self.subTest(run=n):
@@ -153,6 +153,16 @@ MISTAKES = [
     "nphoton 10\n", "} \n", "[ 1 2 3 ]\n", "seed\n", 'seg_file "open\n', "ngates 1e12\n",
     "image_y 3 40\n", "tissue { mus -1 mua 0 g 0 n 1 }\n", "source { pos [1 1 1] dir [1 0 0] na 9 }\n",
     "tissue { mus 1 mua 1 g 0 n 1 } mus 2 }\n", "nxvox 0\n", "freq\n100\n", "source {\n pos [1 2\n",
+    # What the checker reads on past as the file meant it, or names the
+    # cause of: other languages, units as words, short statements, other
+    # brackets, misplaced block keywords, characters, repeats.
+    "# a comment\n", "nphotons 5 // many\n", 'include "x.cfg"\n', "dx 0.1 cm\n", "freq 100 MHz\n", "img_x 5\n",
+    "set_flag mirror\n", "detector { pos (5 5 0) rad 1 }\n", "source { pos {1 2 0} dir [0 0 1] }\n",
+    "tissue 1 { mus 1 mua 1 g 0 n 1 }\n", "source { tissue pos [1 2 0] dir [0 0 1] }\n", "source { nphotons 5 }\n",
+    "detecter { pos [5 5 0] rad 1 }\n", "camera { x 1 }\n", "tissue { \u00b5s 1 mua 0.1 g 0 n 1.4 }\n", "\r",
+    "@@@@\n", "tissue { mus 1 mua 1 g 0 nn 1 }\n", "set_flag exact_exit 1\n", "nphotons 7\n",
+    "source { pos [1 2 0] dir [0 0 1] na 30 }\n", "detector { pos [5 5 0] rad 1 } }\n", "pos [1 2 3]\n",
+    "tissue { mus 1 mua 0.1 g 0 n 1.4 ; \"open\n", "\u00b0\n",
 ]
 
 

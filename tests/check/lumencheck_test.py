@@ -73,23 +73,23 @@ CASES = [
     ("unit_time", VALID.replace("gate_width 1e-10", "gate_width 0.1ns"),
      [(3, 26, "unit-after-number"), (None, None, "validation-skipped")], "`gate_width` is in s: write `1e-10`"),
     ("unit_length_in_vector", VALID.replace("pos [1 2 0]", "pos [1 2 3cm]"),
-     [(7, 19, "unit-after-number"), (None, None, "validation-skipped")], "`pos` is in mm: write `30`"),
+     [(7, 19, "unit-after-number")], "`pos` is in mm: write `30`"),
     ("unit_per_length", VALID.replace("mus 10", "mus 1/cm"),
-     [(6, 14, "unit-after-number"), (None, None, "validation-skipped")], "`mus` is in per mm: write `0.1`"),
+     [(6, 14, "unit-after-number")], "`mus` is in per mm: write `0.1`"),
     ("misspelt_statement", VALID.replace("nphotons", "nphoton"),
-     [(1, 1, "unknown-word"), (None, None, "validation-skipped")], "did you mean `nphotons`?"),
+     [(1, 1, "unknown-word")], "did you mean `nphotons`?"),
     ("misspelt_flag", VALID + "set_flag mirorr 1\n",
-     [(9, 10, "unknown-word"), (None, None, "validation-skipped")], "did you mean `mirror`?"),
+     [(9, 10, "unknown-word")], "did you mean `mirror`?"),
     ("misplaced_token_in_block_is_one_error", VALID.replace("g 0.9 n", "g 0.9 q 1 n"),
-     [(6, 32, "unknown-word"), (None, None, "validation-skipped")], None),
+     [(6, 32, "unknown-word")], None),
     ("errors_on_two_lines", VALID.replace("nphotons 1000", "nphotons x").replace("freq 100", "freq y"),
      [(1, 10, "syntax-error"), (2, 6, "syntax-error"), (None, None, "validation-skipped")],
      "expected an integer after `nphotons`, found `x`"),
     ("end_of_file_in_statement", VALID + "seed",
-     [(9, 5, "syntax-error"), (None, None, "validation-skipped")], "found the end of the file"),
+     [(9, 5, "missing-value"), (None, None, "validation-skipped")], "found the end of the file"),
     ("stray_character", VALID.replace("dx 1", "dx 1 @"), [(4, 6, "stray-character")], None),
     ("unclosed_block", VALID.replace("n 1.37 }", "n 1.37"),
-     [(6, 1, "unclosed-block"), (None, None, "no-tissue")], "registers nothing"),
+     [(6, 1, "unclosed-block")], "registers nothing"),
     ("property_after_brace", VALID.replace("n 1.37 }", "n 1.37 } mus 2 }"),
      [(6, 41, "block-reopened")], "a second time"),
     ("brace_twice", VALID.replace("n 1.37 }", "n 1.37 } }"), [(6, 41, "block-reopened")], None),
@@ -102,20 +102,20 @@ CASES = [
      [(4, 6, "voxel-size-unequal")], "dx 1, dy 1.0000000001, dz 1.0000000001 mm"),
     # A closing quote right before a word opens a string again: the warning
     # is at that quote, not past the end of the file.
-    ("quote_reopened", VALID + 'seg_file "abc"nphotons 5\n', [(9, 1, "segmentation-not-found"), (9, 14, "open-quote")],
-     "put a blank after it"),
+    ("quote_reopened", VALID + 'seg_file "abc"nphotons 5\n',
+     [(9, 1, "segmentation-not-found"), (9, 14, "open-quote"), (9, 15, "statement-repeated")], "put a blank after it"),
     ("source_rejected_next_block_read",
      VALID.replace("pos [1 2 0] dir [0 0 1]", "dir [0 0 1]").replace("rad 1", "rad 0"),
-     [(7, 22, "probe-rejected"), (8, 30, "probe-rejected"), (None, None, "validation-skipped")],
+     [(7, 22, "probe-rejected"), (8, 30, "probe-rejected")],
      "give its position"),
-    ("tissue_incomplete", VALID.replace("g 0.9 n 1.37", "n 1.37"), [(6, 33, "tissue-incomplete"), (None, None, "validation-skipped")],
+    ("tissue_incomplete", VALID.replace("g 0.9 n 1.37", "n 1.37"), [(6, 33, "tissue-incomplete")],
      "`g` is not given"),
     ("count_out_of_range", VALID.replace("ngates 5", "ngates 1e10"), [(3, 40, "value-out-of-range"), (None, None, "validation-skipped")], None),
     ("validation_reports_every_error",
      VALID.replace("ngates 5", "ngates 0").replace("dx 1", "dx 1 dy 2").replace("mua 0.01", "mua -0.5"),
-     [(3, 33, "time-gates"), (4, 6, "voxel-size-unequal"), (6, 39, "tissue-nonphysical")],
+     [(3, 33, "time-gates"), (4, 6, "voxel-size-unequal"), (6, 17, "tissue-nonphysical")],
      "tissue type 1: Non-physical absorption coefficient"),
-    ("probe_outside", VALID.replace("pos [5 5 0]", "pos [50 5 0]"), [(8, 31, "probe-outside")],
+    ("probe_outside", VALID.replace("pos [5 5 0]", "pos [50 5 0]"), [(8, 12, "probe-outside")],
      "detector 0: Detector located outside of image volume: at [50 5 0] mm, the volume spans [0, 10) x [0, 10) x [0, 10) mm"),
     ("frequency_in_hz", VALID.replace("freq 100", "freq 1e8"), [(2, 1, "frequency-in-hz")],
      "100000000 Hz is written `100`"),
@@ -142,7 +142,7 @@ CASES = [
     ("voxel_in_micrometres", VALID.replace("dx 1", "dx 500").replace("[1 2 0]", "[100 200 0]")
      .replace("[5 5 0]", "[500 500 0]"), [(4, 1, "voxel-size-unit")], None),
     ("absorption_above_scattering", VALID.replace("mus 10 mua 0.01", "mus 0.01 mua 10"),
-     [(6, 39, "absorption-above-scattering")], "swapped"),
+     [(6, 19, "absorption-above-scattering")], "swapped"),
     ("nothing_to_simulate", VALID.replace("nphotons 1000\n", "")
      .replace("tissue { mus 10 mua 0.01 g 0.9 n 1.37 }\n", "").replace("detector { pos [5 5 0] rad 1 }\n", ""),
      [(None, None, "no-tissue"), (None, None, "no-detector"), (None, None, "no-photons")], None),
@@ -150,6 +150,106 @@ CASES = [
     ("crlf_lines", VALID.replace("\n", "\r\n").replace("freq 100", "freq 100MHz"),
      [(2, 6, "unit-after-number"), (None, None, "validation-skipped")], None),
 ]
+
+
+# The kinds of mistakes users make, one case each: the file, the first
+# run's diagnostics as (line, column, code), what the one at the cause says
+# (in its message or hint), and the file fixed as that says, whose run finds
+# nothing the first run did not list (None: no such file).
+TISSUES = "".join(f"tissue {{ mus {m} mua {a} g {g} n {n} }}\n" for m, a, g, n in
+                  (("-10", "0.01", "0.9", "1.37"), ("10", "-0.01", "0.9", "1.37"), ("10", "0.01", "1.5", "1.37"),
+                   ("10", "0.01", "0.9", "0")))
+FOUR_TISSUES = VALID.replace("tissue { mus 10 mua 0.01 g 0.9 n 1.37 }\n", TISSUES)
+QUOTE_OPEN = VALID.replace("dx 1\n", 'seg_file "head.seg\n').replace("nxvox 10,", 'nxvox 10, ; "the" grid\n')
+SHORT = VALID.replace("dx 1\n", "dx 1\nimg_x 5\n") + "set_flag mirror\n"
+FOREIGN = "# photons\n" + VALID.replace("nphotons 1000", "nphotons 1000 // the source comes later") + 'include "b.cfg"\n'
+AT_THE_VALUE = (VALID.replace("mua 0.01", "mua -0.01").replace("gate_width 1e-10", "gate_width 0")
+                .replace("dx 1", "dx 1 dy 1 dz 2") + "nphotons 2000\ndetector { pos [5 5 0] rad 1 }\n")
+KINDS = [
+    # Validation runs after the statements' errors: the bad NAs and the
+    # bad tissue values in one run; each NA read as degrees.
+    ("validation_after_errors",
+     FOUR_TISSUES.replace("dir [0 0 1]", "dir [0 0 1] na 30").replace("rad 1", "rad 1 na 45"),
+     [(10, 40, "probe-rejected"), (11, 36, "probe-rejected"), (6, 10, "tissue-nonphysical"),
+      (7, 17, "tissue-nonphysical"), (8, 26, "tissue-nonphysical"), (9, 32, "tissue-nonphysical")],
+     "30 degrees is `na 0.5235987756`", FOUR_TISSUES),
+    # A stray `}`: the second registration's refusal, said as that.
+    ("stray_brace", VALID + "}\n", [(9, 1, "probe-rejected")], "closes the detector block a second time", VALID),
+    # A misspelt block keyword: read as the block meant, whose position is
+    # then checked; nothing is said of `pos` after the source block.
+    ("misspelt_block_keyword", VALID.replace("detector { pos [5 5 0]", "detecter { pos [50 5 0]"),
+     [(8, 1, "unknown-word"), (8, 12, "probe-outside")], "did you mean `detector`?",
+     VALID.replace("pos [5 5 0]", "pos [50 5 0]")),
+    # A quote left open: the error where the string ends names it, in the
+    # place of its warning.
+    ("open_quote", QUOTE_OPEN, [(5, 1, "unknown-word"), (4, 1, "segmentation-not-found"),
+                                (None, None, "validation-skipped")],
+     "a quote opened on line 4 is still open", QUOTE_OPEN.replace('"head.seg', '"head.seg"')),
+    ("unit_as_a_word",
+     VALID.replace("dx 1", "dx 0.1 cm").replace("freq 100", "freq 100 MHz").replace("start_time 0", "start_time 0 ns"),
+     [(2, 10, "unit-after-number"), (3, 14, "unit-after-number"), (4, 8, "unit-after-number"),
+      (None, None, "validation-skipped")], "`freq` is in MHz: write `100`", VALID),
+    # A statement short of a value: said where the converter stops, with
+    # the short statement as its second place.
+    ("statement_short", SHORT, [(6, 1, "missing-value"), (11, 1, "missing-value"), (None, None, "validation-skipped")],
+     "`img_x 5` is short: `img_x` takes two integers, the first and the last voxel", SHORT.replace("img_x 5", "img_x 5 9").replace("mirror\n", "mirror 1\n")),
+    ("vector_in_parentheses", VALID.replace("pos [5 5 0]", "pos (5 5 0)"), [(8, 16, "vector-brackets")],
+     "`pos` takes a vector: three numbers in `[ ]`, in mm; `(` does not begin one", VALID),
+    ("block_keyword_misplaced", VALID.replace("tissue {", "tissue 1 {").replace("source { pos", "source { tissue pos"),
+     [(6, 8, "block-number"), (7, 17, "nested-block")], "this block is type 1", VALID),
+    ("other_languages", FOREIGN, [(1, 1, "foreign-comment"), (2, 15, "foreign-comment"), (10, 1, "no-include")],
+     "write `;` in place of `#`", FOREIGN.replace("#", ";").replace("//", ";").replace('include "b.cfg"', "")),
+    # A character of two bytes is one; a run of a byte one diagnostic; the
+    # lone carriage returns one warning; `µs` is `mus`.
+    ("characters", VALID.replace("mus 10", "\u00b5s 10").replace("dx 1", "dx 1 @@@@").replace("\n", "\r"),
+     [(1, 14, "lone-carriage-return"), (1, 70, "stray-character"), (1, 113, "unknown-word")],
+     "8 in this file", VALID.replace("\n", "\r")),
+    ("one_letter_and_prefix", VALID.replace(" n 1.37", " nn 1.37") + "set_flag exact_exit 1\n",
+     [(6, 32, "unknown-word"), (9, 10, "unknown-word")], "did you mean `n`?", VALID + "set_flag exact_exit_time 1\n"),
+    # Validation at the value, and what a file says twice.
+    ("validation_at_the_value", AT_THE_VALUE + "source { pos [1 2 0] dir [0 0 1] rad -1 na 30 }\n",
+     [(9, 1, "statement-repeated"), (10, 1, "block-repeated"), (11, 41, "na-in-degrees"), (11, 47, "probe-rejected"),
+      (3, 15, "time-gates"), (4, 11, "voxel-size-unequal"), (6, 17, "tissue-nonphysical")],
+     "2000 here replaces 1000", AT_THE_VALUE),
+    ("empty", "", [(None, None, "empty-file")], "the file is empty", None),
+]
+
+
+class KindsOfMistakes(unittest.TestCase):
+    def test_one_diagnostic_at_the_cause_and_every_problem_in_the_first_run(self):
+        for name, text, expected, says, fixed in KINDS:
+            with self.subTest(name), Folder({"a.cfg": text}) as d:
+                status, records, _ = json_lines(["a.cfg"], d)
+                self.assertEqual([(r["line"], r["column"], r["code"]) for r in records], expected)
+                self.assertIn(says, records[0]["message"] + " " + records[0]["hint"])
+                if fixed is None:
+                    continue
+                with open(os.path.join(d, "a.cfg"), "w") as f:
+                    f.write(fixed)
+                _, second, _ = json_lines(["a.cfg"], d)
+                first = {(r["line"], r["code"]) for r in records}
+                self.assertLessEqual({(r["line"], r["code"]) for r in second}, first)
+
+    def test_what_rests_on_errors_is_marked_and_follows_them(self):
+        text = FOUR_TISSUES.replace("rad 1", "rad 1 na 45")
+        with Folder({"a.cfg": text}) as d:
+            _, records, _ = json_lines(["a.cfg"], d)
+            self.assertEqual([r.get("rests_on_errors", False) for r in records], [False] + [True] * 4)
+            self.assertEqual(records[1]["related"], [{"file": "a.cfg", "line": 6, "column": 40, "end_column": 41,
+                                                      "message": "the `}` of the tissue block, type 1"}])
+            _, out, _ = run(["a.cfg"], cwd=d)
+            self.assertIn("    see: a.cfg:6:40: the `}` of the tissue block, type 1\n"
+                          "    note: found in what was read around the errors above", out)
+
+    def test_a_quote_left_open_is_named_in_the_next_file(self):
+        files = {"a.cfg": VALID + 'seg_file "head.seg\n', "b.cfg": 'seed 1 ; a "quoted" word\n' + VALID}
+        with Folder(files) as d:
+            _, records, _ = json_lines(["a.cfg", "b.cfg"], d)
+            errors = [r for r in records if r["severity"] == "error"]
+            self.assertEqual([(r["file"], r["line"], r["code"]) for r in errors], [("b.cfg", 1, "unknown-word")])
+            self.assertIn("a quote opened in a.cfg on line 9 is still open", errors[0]["message"])
+            self.assertEqual(errors[0]["related"][0]["file"], "a.cfg")
+            self.assertEqual((errors[0]["related"][0]["line"], errors[0]["related"][0]["column"]), (9, 10))
 
 
 class Diagnostics(unittest.TestCase):
@@ -188,7 +288,7 @@ class Diagnostics(unittest.TestCase):
     def test_output_is_bounded_and_counted_by_code(self):
         # Errors and the other diagnostics are bounded apart: the warnings
         # before it never crowd out the error the converter stops on.
-        text = "@" * 1200 + "\nnphotons 1e6\n" + "nphotons x\n" * 1500
+        text = "@ " * 1200 + "\nnphotons 1e6\n" + "nphotons x\n" * 1500
         with Folder({"a.cfg": text}) as d:
             status, records, _ = json_lines(["a.cfg"], d)
             self.assertEqual(status, 1)
@@ -197,7 +297,11 @@ class Diagnostics(unittest.TestCase):
             self.assertEqual((len(errors), len(records)), (1000, 2001))
             last = records[-1]
             self.assertEqual(last["code"], "diagnostics-left-out")
-            self.assertEqual(last["left_out"], {"syntax-error": 501, "stray-character": 200,
+            # Validation's findings on the defaults (no gates, no source, no
+            # tissue, no detector), which rest on the errors, come after
+            # them and are left out too.
+            self.assertEqual(last["left_out"], {"syntax-error": 501, "stray-character": 200, "time-gates": 1,
+                                                "no-source": 1, "no-tissue": 1, "no-detector": 1,
                                                 "validation-skipped": 1})
 
 
@@ -209,20 +313,22 @@ class FileOfMistakes(unittest.TestCase):
         name = b"n\xff\x01.cfg"
         with tempfile.TemporaryDirectory() as d:
             with open(os.path.join(d.encode(), name), "wb") as f:
-                f.write(b'nphotons "a\xff\x1f\xc3\xa9\xe2\x82\\q"\n')
+                f.write(VALID.encode() + b'nphotons "a\xff\x1f\xc3\xa9\xe2\x82\\q"\n')
             with open(os.path.join(d, "q.cfg"), "wb") as f:
-                f.write(b'nphotons "a\\b\\"c"\n')
+                f.write(VALID.encode() + b'nphotons "a\\b\\"c"\n')
             p = subprocess.run([LUMENCHECK, "--format=json", name, b"q.cfg"], cwd=d, capture_output=True)
         skipped = (b',"line":null,"column":null,"end_column":null,"severity":"note","code":"validation-skipped",'
-                   b'"message":"the values were not validated, as the statements have errors",'
+                   b'"message":"the value of `nphotons` was not validated, as its statement has errors",'
                    b'"hint":"fix the errors above and check again"}')
         shown_name = '{"file":"n\ufffd\\u0001.cfg"'.encode()
         self.assertEqual(p.stdout.splitlines(), [
-            shown_name + b',"line":1,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
-            + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`","hint":""}'.encode(),
+            shown_name + b',"line":9,"column":11,"end_column":20,"severity":"error","code":"syntax-error",'
+            + '"message":"expected an integer, found `a\ufffd\\u001f\u00e9\ufffd\\\\q`",'
+            '"hint":"`nphotons` takes an integer, such as `nphotons 1000`"}'.encode(),
             shown_name + skipped,
-            b'{"file":"q.cfg","line":1,"column":11,"end_column":17,"severity":"error","code":"syntax-error",'
-            b'"message":"expected an integer, found `a\\\\b\\\\\\"c`","hint":""}',
+            b'{"file":"q.cfg","line":9,"column":11,"end_column":17,"severity":"error","code":"syntax-error",'
+            b'"message":"expected an integer, found `a\\\\b\\\\\\\"c`",'
+            b'"hint":"`nphotons` takes an integer, such as `nphotons 1000`"}',
             b'{"file":"q.cfg"' + skipped])
 
     def test_text_form(self):
@@ -348,6 +454,39 @@ class CommandLine(unittest.TestCase):
         self.assertEqual([(r["line"], r["column"], r["code"]) for r in records],
                          [(2, 6, "unit-after-number"), (None, None, "validation-skipped")])
         self.assertIn("`freq` is in MHz", records[0]["hint"])
+
+    def test_dash_is_standard_input(self):
+        text = VALID.replace("freq 100", "freq 100MHz").encode()
+        p = subprocess.run([LUMENCHECK, "--format=json", "-"], input=text, capture_output=True)
+        records = [json.loads(l) for l in p.stdout.decode().splitlines()]
+        self.assertEqual([(r["file"], r["line"], r["code"]) for r in records],
+                         [("<stdin>", 2, "unit-after-number"), ("<stdin>", None, "validation-skipped")])
+        p = subprocess.run([LUMENCHECK, "--fix", "-"], input=text, capture_output=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b"<stdin>: standard input cannot be fixed in place", p.stderr)
+
+    def test_a_directory_is_its_cfg_files(self):
+        # Sorted by name, regular files only, no hidden ones; the files of
+        # the directories below it with -r.
+        files = {"b.cfg": "seed x\n" + VALID, "a.cfg": "seed y\n" + VALID, "notes.txt": "seed z\n",
+                 ".hidden.cfg": "seed w\n" + VALID}
+        with Folder(files) as d:
+            os.mkdir(os.path.join(d, "sub"))
+            os.mkdir(os.path.join(d, "dir.cfg"))
+            os.mkdir(os.path.join(d, "empty"))
+            with open(os.path.join(d, "sub", "c.cfg"), "w") as f:
+                f.write("seed v\n" + VALID)
+            os.symlink(os.path.join(d, "sub"), os.path.join(d, "link"))
+            for args, listed in ((["."], ["./a.cfg", "./b.cfg"]),
+                                 (["-r", "."], ["./a.cfg", "./b.cfg", "./sub/c.cfg"]),
+                                 (["sub", "a.cfg"], ["sub/c.cfg", "a.cfg"])):
+                with self.subTest(args=args):
+                    status, records, _ = json_lines(args, d)
+                    self.assertEqual(status, 1)
+                    self.assertEqual([r["file"] for r in records if r["code"] == "syntax-error"], listed)
+            status, records, err = json_lines(["empty"], d)
+            self.assertEqual((status, records), (0, []))
+            self.assertIn("empty: no .cfg file in this directory", err)
 
     def test_lost_standard_output_is_status_2(self):
         for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"], ["--effective", "mistakes_fixed.cfg"]):

@@ -34,9 +34,12 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs `program` with `args` in `dir`, its standard streams kept.
+// Runs `program` with `args` in `dir`, its standard streams kept (in the
+// temporary folder: other tests copy the folders of the cases meanwhile).
 Outcome run(const char *program, const fs::path &dir, const std::vector<std::string> &args) {
-  const fs::path out = dir / ".core-stdout", err = dir / ".core-stderr";
+  const std::string own = std::to_string(getpid());
+  const fs::path out = fs::temp_directory_path() / ("core-test-" + own + ".stdout");
+  const fs::path err = fs::temp_directory_path() / ("core-test-" + own + ".stderr");
   const pid_t pid = fork();
   if (pid == 0) {
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -158,10 +161,42 @@ TEST(ReadingCore, DiagnosticsAsValues) {
   EXPECT_FALSE(r.converts);
   EXPECT_TRUE(r.text.empty());
 
+  // A second place, at the offsets given: the `}` of the tissue block whose
+  // `mua` validation refuses.
+  const std::string tissue = "tissue { mus 1 mua -2 g 0 n 1 }\r\n";
+  const lumen::CheckResult t = lumen::check(tissue, "t.cfg");
+  const auto nonphysical = std::find_if(t.diagnostics.begin(), t.diagnostics.end(),
+                                        [](const lumen::Diagnostic &x) { return x.code == "tissue-nonphysical"; });
+  ASSERT_NE(nonphysical, t.diagnostics.end());
+  EXPECT_EQ(tissue.substr(static_cast<std::size_t>(nonphysical->begin.offset), 3), "mua");
+  ASSERT_EQ(nonphysical->related.size(), 1u);
+  EXPECT_EQ(tissue[static_cast<std::size_t>(nonphysical->related[0].begin.offset)], '}');
+
   lumen::CheckOptions quiet;
   quiet.ignored = {"stray-character"};
   EXPECT_TRUE(lumen::check("nphotons 10 @\n", "b.cfg", quiet).diagnostics.size() <
               lumen::check("nphotons 10 @\n", "b.cfg").diagnostics.size());
+}
+
+TEST(ReadingCore, ConversionNamesTheReportItEndsWith) {
+  struct Case {
+    const char *text;
+    const char *report;
+  };
+  const std::string valid = read_file(fs::path(EXAMPLES_DIR) / "typical.cfg");
+  const Case cases[] = {
+      // A stray character reads on; validation then ends the run.
+      {"@\nsource { pos [1 1 1] dir [0 0 1] }\n", "Input error: Non-causal time steps not allowed\n"},
+      {"nphotons 1e6\n", "parse error\nError on line 0 near text \"1e6\"\n"},
+      {"tissue { mus 1 }\n", "Incompletely initialized tissue type\n\nError on line 0 near text \"}\"\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    const lumen::ConvertResult r = lumen::convert(c.text);
+    EXPECT_EQ(r.status, lumen::kStatusFailed);
+    EXPECT_EQ(r.error(), c.report);
+  }
+  EXPECT_EQ(lumen::convert(valid).error(), "");
 }
 
 TEST(ReadingCore, StrangeBytesGiveAnAnswer) {
@@ -192,3 +227,29 @@ TEST(ReadingCore, ThreadsTakeTurns) {
 }
 
 }  // namespace
+
+TEST(ReadingCore, KeywordsAsTheLanguageDescribesThem) {
+  EXPECT_EQ(lumen::keywords().size(), 36u);
+  const struct {
+    const char *word, *name, *kind, *unit, *default_value;
+  } cases[] = {
+      {"MUA", "mua", "tissue property", "1/mm", ""},
+      {"segmentation", "seg_file", "statement", "", "empty"},
+      {"Img_X", "image_x", "statement", "", "the whole axis"},
+      {"c0", "c0", "statement", "mm/s", "299792458000"},
+      {"mirror", "mirror", "flag", "", "0"},
+      {"src", "source", "block", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.word);
+    const lumen::Keyword *k = lumen::keyword(c.word);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->name, c.name);
+    EXPECT_EQ(k->kind, c.kind);
+    EXPECT_EQ(k->unit, c.unit);
+    EXPECT_EQ(k->default_value, c.default_value);
+    EXPECT_FALSE(k->meaning.empty());
+  }
+  EXPECT_EQ(lumen::keyword("x_first"), nullptr) << "a field is no spelling";
+  EXPECT_EQ(lumen::keyword("mu"), nullptr);
+}

@@ -282,7 +282,7 @@ class RoundTrip(unittest.TestCase):
         self.assertEqual(rebuild_input.input_file(effective(path)), expected)
 
     def test_bundled_examples(self):
-        for name in sorted(os.listdir(EXAMPLES)):
+        for name in sorted(n for n in os.listdir(EXAMPLES) if n.endswith(".cfg")):
             with self.subTest(example=name):
                 self.assert_rebuilds(os.path.join(EXAMPLES, name))
 

@@ -157,6 +157,92 @@ TEST_F(Recovery, TheTokenAtFaultAndTheTokensExpected) {
   EXPECT_EQ(at_fault[1].first_two, at_fault[1].expected);
 }
 
+// A repair the policy proposes for the first syntax error: a token read in
+// place of the one at fault or before it, the rest of the line or a block
+// of no known kind dropped; a token the parser does not take there is the
+// usual recovery.  With positions (the direct-coded driver hands its stacks
+// over and takes them back) and without.
+RepairAction proposed = {Repair::none, 0};
+RepairAction propose_once() {
+  const RepairAction r = proposed;
+  proposed = {Repair::none, 0};
+  return r;
+}
+
+TEST_F(Recovery, RepairsReadTheFileAsMeant) {
+  struct RepairCase {
+    const char *name;
+    RepairAction repair;
+    Tokens tokens;
+    int reports;
+    int seed, ndet;
+  };
+  const RepairCase cases[] = {
+      {"misspelt_keyword_replaced", {Repair::replace, SEED}, {str("sed"), integer(7)}, 1, 7, 0},
+      {"bracket_inserted",
+       {Repair::insert, '['},
+       {tok(DETECTOR), tok('{'), tok(POS), integer(1), integer(2), integer(3), tok(']'), tok(RADIUS), integer(1),
+        tok('}'), tok(SEED), integer(5)},
+       1, 5, 1},
+      {"rest_of_the_line_dropped",
+       {Repair::skip_line, 0},
+       {str("#", 1), tok(SEED, 1), integer(9, 1), tok(SEED, 2), integer(5, 2)}, 1, 5, 0},
+      {"block_of_no_known_kind_dropped",
+       {Repair::skip_block, 0},
+       {str("camera"), tok('{'), tok(SEED), tok('{'), tok('}'), integer(9), tok('}'), tok(SEED), integer(5)}, 1, 5, 0},
+      {"no_brace_after_the_word", {Repair::skip_block, 0}, {str("x"), integer(3), tok(SEED), integer(5)}, 1, 5, 0},
+      {"brackets_where_a_number_is_wanted",
+       {Repair::skip_block, 0},
+       {tok(FREQ), tok('['), tok('['), integer(1), tok(']'), integer(2), tok(']'), tok(SEED), integer(5)}, 1, 5, 0},
+      {"token_not_taken_there", {Repair::replace, '}'}, {str("x"), tok(SEED), integer(5)}, 1, 5, 0},
+  };
+  const ReadPolicy with_positions = {read_on, quiet, index_span, keep_reduction, true, propose_once};
+  const ReadPolicy without_positions = {read_on, quiet, nullptr, nullptr, true, propose_once};
+  for (const ReadPolicy *policy : {&with_positions, &without_positions}) {
+    for (const RepairCase &c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      read_policy = policy;
+      proposed = c.repair;
+      EXPECT_EQ(parse(c.tokens), 1) << "a repaired parse does not count as read";
+      EXPECT_EQ(static_cast<int>(reports.size()), c.reports);
+      EXPECT_EQ(config.seed, c.seed);
+      EXPECT_EQ(config.ndet, c.ndet);
+      if (c.ndet == 1) {
+        EXPECT_EQ(config.det_pos[0].z, 3.0);
+      }
+    }
+  }
+}
+
+// What the stack held where the error was met: the statement being read
+// and the block around it.
+TEST_F(Recovery, TheStatementAtTheError) {
+  std::vector<SyntaxErrorContext> seen;
+  static std::vector<SyntaxErrorContext> *into = nullptr;
+  into = &seen;
+  static const ReadPolicy noting = {
+      [](ReadProblem p, const char *) {
+        if (p == ReadProblem::syntax_error) into->push_back(syntax_error_context());
+        return true;
+      },
+      quiet, index_span, nullptr, true};
+  read_policy = &noting;
+  EXPECT_EQ(parse({tok(IMG_X, 1), integer(5, 1), tok(SEED, 2), integer(5, 2), tok(SOURCE, 3), tok('{', 3),
+                   tok(POS, 3), tok('[', 3), integer(1, 3), tok('}', 3)}),
+            1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].keyword, IMG_X);
+  EXPECT_EQ(seen[0].tokens, 2);
+  EXPECT_EQ(seen[0].statement.begin, 0);
+  EXPECT_EQ(seen[0].statement.end, 2);
+  EXPECT_EQ(seen[0].block, 0);
+  EXPECT_EQ(seen[1].keyword, POS);
+  EXPECT_EQ(seen[1].tokens, 3) << "the keyword, `[` and one number";
+  EXPECT_EQ(seen[1].block, grammar::source_block);
+  EXPECT_EQ(seen[1].block_span.begin, 4);
+}
+
 TEST_F(Recovery, InsideABlockTheBlockGoesOn) {
   const Tokens tokens = {tok(TISSUE), tok('{'), tok(MUS), integer(10), str("q"), integer(1), tok(MUA), integer(1),
                          tok(G), integer(0), tok(INDEX), integer(1), tok('}')};

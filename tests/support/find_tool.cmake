@@ -3,7 +3,8 @@
 #   find_test_tool(VAR PACKAGE NAMES...)
 #     sets VAR to the first of the programs NAMES found;
 #   find_python_module(VAR MODULE PACKAGE)
-#     sets VAR when python3 is there and imports MODULE.
+#     sets VAR when python3 (the interpreter PYTHON, when the test names
+#     one) is there and imports MODULE.
 #
 # When the tool is missing the test is skipped on a developer's machine,
 # where it may simply not be installed, but fails under CI (CI set), where
@@ -36,7 +37,11 @@ function(find_test_tool var package)
 endfunction()
 
 function(find_python_module var module package)
-  find_test_tool(python python3 python3)
+  if(PYTHON)
+    set(python ${PYTHON})
+  else()
+    find_test_tool(python python3 python3)
+  endif()
   if(NOT python)
     set(${var} FALSE PARENT_SCOPE)
     return()

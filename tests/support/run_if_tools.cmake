@@ -2,6 +2,7 @@
 # needs are there; otherwise skips the test (tests/support/find_tool.cmake).
 # Made by lumenprep_tool_test() in tests/CMakeLists.txt. Arguments:
 #   -DTOOLS=<program>=<package>;...  -DPYTHON_MODULES=<module>=<package>;...
+#   -DPYTHON=<interpreter for the modules, python3 when empty>
 #   -DCOMMAND=<the command and its arguments>  -DTEST_NAME  -DSKIPPED_LIST
 # The project's policies, so that if() compares "TOOLS" as a string.
 cmake_policy(VERSION 3.25)

@@ -3,7 +3,7 @@
 "   :compiler lumencheck
 "   :make %
 " and go from problem to problem with :cnext, :cprevious and :copen.
-" Each hint line joins the message it follows.
+" Each hint, see and note line joins the message it follows.
 
 if exists("current_compiler")
   finish
@@ -18,8 +18,9 @@ let s:cpo_save = &cpo
 set cpo&vim
 
 CompilerSet makeprg=lumencheck
-" FILE:LINE:COLUMN: severity: message [code], then an optional hint line;
-" FILE: severity: message [code] for the file as a whole.
+" FILE:LINE:COLUMN: severity: message [code], then an optional hint line,
+" a see line for each second place and a note line; FILE: severity:
+" message [code] for the file as a whole.
 CompilerSet errorformat=
       \%E%f:%l:%c:\ error:\ %m,
       \%W%f:%l:%c:\ warning:\ %m,
@@ -28,6 +29,8 @@ CompilerSet errorformat=
       \%W%f:\ warning:\ %m,
       \%I%f:\ note:\ %m,
       \%+C\ \ \ \ hint:\ %.%#,
+      \%+C\ \ \ \ see:\ %.%#,
+      \%+C\ \ \ \ note:\ %.%#,
       \%-G%.%#
 
 let &cpo = s:cpo_save

@@ -1,0 +1,92 @@
+// What a file says twice: a statement given again with another value (the
+// last counts, and the earlier is lost without a word), and a tissue, source
+// or detector block the same as an earlier one.  Fed by the parser's
+// reductions, with the record as each effect leaves it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "checker/diagnostics/collector.h"
+#include "lang/grammar.h"
+#include "lang/reporting.h"
+#include "model/sim_config.h"
+
+namespace repeats {
+
+// Where a statement's value lies in the record: its bytes are compared
+// (`1000` and `1e3` are one value, a NaN the same NaN); a file name is
+// compared whole.  Looked up at every statement of a file.
+struct Field {
+  enum Kind : unsigned char { none, integer, real, range, flag, name } kind = none;
+  std::size_t offset = 0;  // of the value in SimConfig
+  std::size_t size = 0;    // of the bytes compared
+};
+struct Fields {
+  Field of[grammar::kProductionCount + 1] = {};
+};
+extern const Fields kFields;
+
+}  // namespace repeats
+
+class Repeats {
+ public:
+  explicit Repeats(Collector &out) : out_(&out) {}
+
+  // After a parameter statement or a flag setting, or a block's `{` or `}`.
+  void statement(int production, TextSpan span, const SimConfig &record) {
+    const repeats::Field &f = repeats::kFields.of[production];
+    if (f.kind == repeats::Field::none) return;
+    if (f.kind == repeats::Field::name) [[unlikely]] {
+      named(production, span, record);
+      return;
+    }
+    std::uint64_t now = 0;
+    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.offset, f.size);
+    Value &last = last_[static_cast<std::size_t>(production)];
+    if (last.given && now != last.word) [[unlikely]]
+      given_again(production, span, now);
+    last = {true, span, now};
+  }
+  void block(int production, TextSpan span, const SimConfig &record);
+
+  // Each span held of the statements given and the block being read, for
+  // their places to be noted while the text is at hand; the openings of
+  // the blocks registered.
+  template <class Visit>
+  void spans(Visit visit) const {
+    for (const Value &v : last_)
+      if (v.given && v.at.begin >= 0) visit(v.at);
+    if (open_.begin >= 0) visit(open_);
+  }
+  template <class Visit>
+  void blocks(Visit visit) const {
+    for (const std::vector<TextSpan> *list : {&tissues_, &sources_, &detectors_})
+      for (const TextSpan &s : *list) visit(s);
+  }
+
+ private:
+  struct Value {
+    bool given = false;
+    TextSpan at{-1, -1};
+    std::uint64_t word = 0;  // its bytes in the record
+  };
+  // A statement given before with another value.
+  void given_again(int production, TextSpan span, std::uint64_t now);
+  // The segmentation file's statement, whose name is compared whole.
+  void named(int production, TextSpan span, const SimConfig &record);
+  void report_repeat(int production, TextSpan span, const std::string &before, const std::string &after,
+                     TextSpan earlier);
+  void registered(int block, int index, const SimConfig &record);
+
+  Collector *out_;
+  std::array<Value, grammar::kProductionCount + 1> last_{};  // by production
+  std::string last_name_;            // the segmentation file's name, whole
+  TextSpan open_{-1, -1};            // the keyword and `{` of the block being read
+  bool closed_ = false;              // and its `}` read: another registers it again
+  std::vector<TextSpan> tissues_, sources_, detectors_;  // the openings of those registered
+};
