@@ -38,8 +38,13 @@ int parse_direct_with_positions(const ReadPolicy &policy) {
   auto reduced = [on_reduced](int production, TextSpan span) __attribute__((always_inline)) {
     if (grammar::kTold.at[production] && on_reduced != nullptr) on_reduced(production, span);
   };
+  // The top and the lookahead go out and come back as copies: a variable
+  // whose address leaves the driver would live in memory throughout it.
   auto on_syntax_error = [&](int &at, int &token) {
-    const int end = on_syntax_error_with_positions(policy, stacks, at, token);
+    int top_there = at, token_there = token;
+    const int end = on_syntax_error_with_positions(policy, stacks, top_there, token_there);
+    at = top_there;
+    token = token_there;
     parse_result = 1;
     return end;
   };
