@@ -35,6 +35,7 @@ void Placing::offset(long long at) {
 
 void Placing::show(long long line, long long from, long long to) {
   from = std::max(from, text_.start());
+  if (from >= to) return;
   if (line == open_line_ && !ended_) {
     std::string bytes;
     text_.append(bytes, from, to);
@@ -54,16 +55,26 @@ void Placing::span(long long begin, long long end) {
   offset(begin);
   offset(last);
   offset(after);
-  if (!source_lines_ || !text_.holds(begin)) return;
+  if (!source_lines_) return;
   // What the text form shows of the line (forms/render_text.cc): from
   // kShownAround bytes before the column to as many after the text
   // concerned, or to the line's end where the text runs on to later lines.
-  const ScannedText::Place at = text_.place(begin);
+  // A text concerned that grows as it is read (a run of stray bytes) is
+  // noted again while it lies in the window: what is held of it is added.
+  const SourceText::Place at = place_of(begin);
+  if (at.line <= 0) return;
   const long long start = begin - at.column + 1;
   const long long from = start + (at.column - 1 > kShownAround ? at.column - 1 - kShownAround : 0);
-  const bool on_one_line = !text_.holds(last) || text_.place(last).line == at.line;
+  const SourceText::Place end_at = place_of(last);
+  const bool on_one_line = end_at.line <= 0 || end_at.line == at.line;
   const long long to = on_one_line ? from + 2 * kShownAround + (last - begin + 1) : LLONG_MAX;
   show(at.line, from, to);
+}
+
+SourceText::Place Placing::place_of(long long at) const {
+  if (!text_.holds(at)) return noted_.place(at);
+  const ScannedText::Place p = text_.place(at);
+  return {p.line, p.column};
 }
 
 void Placing::token(long long begin, long long end) {

@@ -34,6 +34,8 @@ class Placing : public Collector::Placer {
 
  private:
   void note_line(long long line, long long start);
+  // From the window while it holds the offset, else as it was noted.
+  SourceText::Place place_of(long long at) const;
   // Bytes [from, to) of line `line` to show, clipped at the line's end;
   // those not read yet are taken as they come.
   void show(long long line, long long from, long long to);

@@ -39,6 +39,7 @@ namespace {
 
 std::size_t text_window = ScannedText::kWindow;
 std::size_t text_most_read = ScannedText::kMostRead;
+long long statement_held = kStatementHeld;
 
 // Offsets this close to the bytes about to leave the window are noted with
 // them: what a diagnostic shows of its line begins up to 80 bytes before it.
@@ -52,17 +53,16 @@ struct PendingSyntax {
   long long first_needed;  // the first byte its words read
 };
 
-// Of the statement being read, at most this much is held: one spread over
-// more (long comments between its words) is quoted in part.
-constexpr long long kStatementHeld = 1 << 20;
-
 // What the window must hold: what the scanner holds, and the statement being
 // read, which a syntax error quotes.
 struct Holding : ScannedText::Holder {
   long long statement_from = 0;  // where the last statement or property read ends
   const ScannedText *text = nullptr;
+  // Of the statement being read, at most statement_held: one spread over
+  // more (long comments between its words) is quoted in part.
+  long long statement_held = kStatementHeld;
   long long held_from() const override {
-    return std::min(scan_held_from(), std::max(statement_from, text->size() - kStatementHeld));
+    return std::min(scan_held_from(), std::max(statement_from, text->size() - statement_held));
   }
 };
 
@@ -550,8 +550,9 @@ void Session::leaving(long long from, long long to) {
   complete_syntax_errors(*this, to + kMargin);
   line_before.leaving(text, from, to);
   const auto soon = [&](long long at) { return at >= from && at < to + kMargin; };
+  // A span with any byte about to leave (the text of one may still grow).
   const auto span = [&](TextSpan s) {
-    if (soon(s.begin) || soon(s.end)) placing.span(s.begin, s.end);
+    if (s.begin < to + kMargin && s.end >= from) placing.span(s.begin, s.end);
   };
   places.spans(span);
   traps.spans(span);
@@ -602,7 +603,7 @@ void diagnostic_spans(const Diagnostic &d, Visit visit) {
 
 void Session::note_diagnostics(long long from, long long to) {
   const auto span = [&](TextSpan s) {
-    if ((s.begin >= from && s.begin < to) || (s.end >= from && s.end < to)) placing.span(s.begin, s.end);
+    if (s.begin < to && s.end >= from) placing.span(s.begin, s.end);
   };
   for (const Collector *c : {&file.diagnostics, &found_on_errors})
     for (const Diagnostic &d : c->kept()) diagnostic_spans(d, span);
@@ -793,6 +794,7 @@ void read_file(CheckedFile &file, SimConfig &record, Follower *follower) {
     return;
   }
   Holding holding;
+  holding.statement_held = statement_held;
   ScannedText text(source, file.text_as_read != nullptr ? ~0ULL : max_input(), &holding, text_window,
                    text_most_read);
   holding.text = &text;
@@ -872,9 +874,10 @@ void read_file(CheckedFile &file, SimConfig &record, Follower *follower) {
 
 }  // namespace
 
-void set_text_window(std::size_t bytes, std::size_t most_read) {
+void set_text_window(std::size_t bytes, std::size_t most_read, long long held) {
   text_window = bytes;
   text_most_read = most_read;
+  statement_held = held;
 }
 
 void set_fatal_handler(void (*handler)(const CheckedFile &)) { fatal_handler = handler; }

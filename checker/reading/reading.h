@@ -66,10 +66,12 @@ class Follower {
 void check_file(CheckedFile &file, SimConfig &record, Follower *follower = nullptr);
 
 // The bytes of the text held while a file is read, besides the block being
-// read, and the most one read takes: the window of
-// reading/scanned_text.h. Tests make both small, so that every path of
-// what is noted before the text leaves is taken.
-void set_text_window(std::size_t bytes, std::size_t most_read);
+// read; the most one read takes (the window of reading/scanned_text.h);
+// and the most held of the statement being read, which a syntax error
+// quotes. Tests make them small, so that every path of what is noted
+// before the text leaves is taken.
+inline constexpr long long kStatementHeld = 1 << 20;
+void set_text_window(std::size_t bytes, std::size_t most_read, long long statement_held = kStatementHeld);
 
 // Called when the scanner meets a fatal error (no memory, its buffer
 // overflowing) while `file` is read, after its diagnostic was collected.
