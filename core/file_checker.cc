@@ -69,6 +69,7 @@ void FileChecker::out_of_memory() {
     std::_Exit(kCheckUnreadable);
   }
   CheckedFile &file = *reading_file;
+  complete_reading_in_progress();
   file.diagnostics.add(Code::scanner_failure, -1, -1, "out of dynamic memory in main()");
   file.diagnostics.sort();
   reading->end_now(file);

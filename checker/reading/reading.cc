@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "checker/messages/problem_messages.h"
@@ -568,8 +569,13 @@ void Session::leaving(long long from, long long to) {
     follower->offsets(false, [&](long long at) {
       if (soon(at)) placing.offset(at);
     });
-  for (const long long quote : {text.opening_quote(), quote.open_at()})
+  // The quotes that may have opened a string read later: the last of the
+  // bytes leaving, and those known open.
+  for (const long long quote : {text.opening_quote_before(to + kMargin), text.opening_quote(), quote.open_at()})
     if (soon(quote)) placing.span(quote, quote + 1);
+  // The quote a syntax error not yet completed names as its cause.
+  for (const PendingSyntax &p : pending_syntax)
+    if (soon(p.error.quote_at)) placing.span(p.error.quote_at, p.error.quote_at + 1);
   if (quote_carried_in && from == 0) placing.span(0, 0);
   note_diagnostics(from, to + kMargin);
   forget_stale_notes();
@@ -635,6 +641,7 @@ void Session::forget_stale_notes() {
   }
   if (follower != nullptr) follower->kept_offsets([&](long long at) { kept.push_back(at); });
   for (const long long quote : {text.opening_quote(), quote.open_at()}) span({quote, quote + 1});
+  for (const PendingSyntax &p : pending_syntax) span({p.error.quote_at, p.error.quote_at + 1});
   span({0, 0});
   std::sort(kept.begin(), kept.end());
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
@@ -881,6 +888,26 @@ void set_text_window(std::size_t bytes, std::size_t most_read, long long held) {
 }
 
 void set_fatal_handler(void (*handler)(const CheckedFile &)) { fatal_handler = handler; }
+
+void complete_reading_in_progress() {
+  if (session == nullptr) return;
+  Session &s = *session;
+  try {
+    complete_words(s);
+    s.note_diagnostics(0, s.text.size() + 1);
+    s.placing.finish();
+    s.file.text.note_end(s.text.size());
+  } catch (const std::bad_alloc &) {
+    s.pending_syntax.clear();
+  }
+  // What memory ran out on the way to (its words, its place) is not shown.
+  Collector &found = s.file.diagnostics;
+  for (std::size_t i = 0; i < found.kept().size(); ++i) {
+    const Diagnostic &d = found.kept()[i];
+    if (d.message.empty() || (d.begin >= 0 && s.file.text.place(d.begin).line <= 0))
+      found.withdraw(static_cast<long>(i));
+  }
+}
 
 void check_file(CheckedFile &file, SimConfig &record, Follower *follower) {
   read_file(file, record, follower);

@@ -73,6 +73,11 @@ void check_file(CheckedFile &file, SimConfig &record, Follower *follower = nullp
 inline constexpr long long kStatementHeld = 1 << 20;
 void set_text_window(std::size_t bytes, std::size_t most_read, long long statement_held = kStatementHeld);
 
+// After memory ran out while a file is read: the words of what was found
+// so far that are still to be made are made, so that it can be shown (as
+// far as memory allows: those it cannot make are left out).
+void complete_reading_in_progress();
+
 // Called when the scanner meets a fatal error (no memory, its buffer
 // overflowing) while `file` is read, after its diagnostic was collected.
 // A handler that returns gives the reading back to check_file, which ends

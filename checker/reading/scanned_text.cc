@@ -88,9 +88,10 @@ void ScannedText::make_room(std::size_t n) {
 }
 
 void ScannedText::grow(std::size_t n) {
-  // Every held byte to its place in a ring twice the size it must be (a
-  // token the reader holds whole grows as it is read).
-  const std::size_t grown_size = 2 * (static_cast<std::size_t>(size_ - start_) + n);
+  // Every held byte to its place in a ring half again the size it must be
+  // (a token the reader holds whole grows as it is read).
+  const std::size_t needed = static_cast<std::size_t>(size_ - start_) + n;
+  const std::size_t grown_size = needed + needed / 2;
   std::unique_ptr<char[]> grown(new char[grown_size]);
   for (long long at = start_; at < size_;) {
     const std::size_t from = index(at);
@@ -202,7 +203,19 @@ void ScannedText::append(std::string &out, long long from, long long to) const {
 
 long long ScannedText::opening_quote_before(long long before) const {
   before = std::clamp(before, start_, size_);
-  for (long long i = before; i-- > start_;)
-    if (at(i) == '"' && has(i + 1) && is_word_char(at(i + 1))) return i;
+  // Back through the ring's runs from the last, quote by quote.
+  for (long long to = before; to > start_;) {
+    const std::size_t end = index(to - 1) + 1;
+    const std::size_t run = std::min(static_cast<std::size_t>(to - start_), end);
+    const char *first = ring_.get() + end - run;
+    for (std::size_t length = run; length > 0;) {
+      const void *q = memrchr(first, '"', length);
+      if (q == nullptr) break;
+      length = static_cast<std::size_t>(static_cast<const char *>(q) - first);
+      const long long i = to - static_cast<long long>(run - length);
+      if (has(i + 1) && is_word_char(at(i + 1))) return i;
+    }
+    to -= static_cast<long long>(run);
+  }
   return opening_quote_before_start_;
 }
