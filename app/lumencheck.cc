@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "core/lumen.h"
 #include "core/version.h"
 #include "format/replace_file.h"
+#include "output/shown_name.h"
 #include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 
@@ -54,10 +56,10 @@ void print_usage(std::FILE *to, const char *program) {
                "  --list-codes        every code with its severity\n"
                "  --effective         the record each file converts to, as JSON, with where each\n"
                "                      value came from; diagnostics go to standard error\n"
-               "  --fix               apply the fix each hint proposes, in place, say what changed,\n"
-               "                      then report what is left\n"
                "  --max-input SIZE    refuse a file larger than SIZE bytes (K, M, G: KiB, MiB,\n"
                "                      GiB; default 1G)\n"
+               "  --fix               apply the fix each hint proposes, in place, say what changed,\n"
+               "                      then report what is left\n"
                "  -h, --help          this text\n"
                "  --version           the name and version\n"
                "Exit status: 0 no errors, 1 errors, 2 a file could not be read or a bad command line.\n",
@@ -96,7 +98,8 @@ std::string parse_ignored(const std::string &list, std::set<std::string, std::le
 int parse_command_line(int argc, char **argv, Options &options) {
   const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : kProgramName;
   auto wrong = [&](const std::string &message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    // The message may quote an argument: its control characters are escaped.
+    std::fprintf(stderr, "%s: %s\n", program, shown_name(message).c_str());
     print_usage(stderr, program);
     return kUnreadable;
   };
@@ -188,7 +191,7 @@ std::vector<Change> fixes_of(const lumen::CheckResult &r) {
 bool fix_file(const char *name, const ReportOptions &report) {
   std::string text, error;
   if (!layout::read_whole_file(name, text, error)) {
-    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, shown_name(name).c_str(), error.c_str());
     return false;
   }
   lumen::CheckOptions options;
@@ -205,7 +208,7 @@ bool fix_file(const char *name, const ReportOptions &report) {
     for (const Change &c : fixes) {
       const std::size_t begin = static_cast<std::size_t>(c.edit.begin.offset), end = static_cast<std::size_t>(c.edit.end.offset);
       const std::string old = text.substr(begin, end - begin);
-      said += std::string(name) + ":" + std::to_string(c.edit.begin.line) + ":" + std::to_string(c.edit.begin.column) +
+      said += shown_name(name) + ":" + std::to_string(c.edit.begin.line) + ":" + std::to_string(c.edit.begin.column) +
               ": fixed: " + (old.empty() ? "added `" + c.edit.text + "`"
                              : c.edit.text.find_first_not_of(' ') == std::string::npos ? "removed `" + old + "`"
                                                                             : "wrote `" + c.edit.text + "` for `" + old + "`") +
@@ -218,11 +221,11 @@ bool fix_file(const char *name, const ReportOptions &report) {
     text = std::move(fixed);
   }
   if (changes == 0) {
-    std::printf("%s: nothing to fix\n", name);
+    std::printf("%s: nothing to fix\n", shown_name(name).c_str());
     return true;
   }
   if (!layout::replace_file(name, text, error)) {
-    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, name, error.c_str());
+    std::fprintf(stderr, "%s: %s: %s; nothing changed\n", kProgramName, shown_name(name).c_str(), error.c_str());
     return false;
   }
   std::fputs(said.c_str(), stdout);
@@ -254,7 +257,7 @@ int run(int argc, char **argv) {
   lumen::FileChecker checker(options.report, options.format, style, options.effective, arguments.files.size() > 1,
                              diagnostics_out);
   for (const std::string &directory : arguments.empty_directories)
-    std::fprintf(stderr, "%s: %s: no .cfg file in this directory%s\n", kProgramName, directory.c_str(),
+    std::fprintf(stderr, "%s: %s: no .cfg file in this directory%s\n", kProgramName, shown_name(directory).c_str(),
                  options.recursive ? " or below it" : " (-r looks below it too)");
   for (const FileArgument &file : arguments.files) {
     if (options.fix && file.name == kStandardInputName) {
@@ -282,5 +285,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return run(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,9 @@
 #include "core/version.h"
 #include "lang/exit_status.h"
 #include "output/output_file.h"
+#include "output/shown_name.h"
+#include "reader/file_kind.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 
 namespace {
@@ -25,6 +29,9 @@ void print_help(const char *program) {
   print_usage(stdout, program);
   fputs("Draws the geometry of one configuration file as an SVG picture.\n"
         "  -o file     write the picture to file; '-' or no -o: standard output\n"
+        "  --max-input SIZE\n"
+        "              refuse a configuration file of more than SIZE bytes\n"
+        "              (suffix K, M or G: KiB, MiB, GiB; default 1G)\n"
         "  -h, --help  print this help\n"
         "  --version   print the name and version\n"
         "  --          end of the options: what follows is a file name\n",
@@ -66,11 +73,18 @@ int parse_command_line(int argc, char **argv, Command &cmd) {
         cmd.output = argv[++i];
         continue;
       }
+      if (strcmp(arg, "--max-input") == 0 || strncmp(arg, "--max-input=", 12) == 0) {
+        const char *value = arg[11] == '=' ? arg + 12 : i + 1 < argc ? argv[++i] : "";
+        unsigned long long bytes = 0;
+        if (!parse_max_input(value, bytes)) return wrong(std::string("'--max-input' takes ") + MAX_INPUT_VALUES);
+        set_max_input(bytes);
+        continue;
+      }
       // A lone "-" is no file name here either: configurations are not read from standard input.
-      if (arg[0] == '-') return wrong(std::string("unknown option '") + arg + "'");
+      if (arg[0] == '-') return wrong("unknown option '" + shown_name(arg) + "'");
     }
     if (cmd.config != nullptr)
-      return wrong(std::string("more than one configuration file ('") + cmd.config + "', '" + arg +
+      return wrong("more than one configuration file ('" + shown_name(cmd.config) + "', '" + shown_name(arg) +
                    "')");
     cmd.config = arg;
   }
@@ -133,6 +147,12 @@ int run(int argc, char **argv) {
     perror("Can't write output file");
     return EXIT_FAILED;
   }
+  // Read as it would be, a directory would end the run as a failed read.
+  if (const char *kind = textless_kind(cmd.config)) {
+    fprintf(stderr, "Can't open file \"%s\": it is %s, not a configuration file\n", shown_name(cmd.config).c_str(),
+            kind);
+    return EXIT_FAILED;
+  }
   std::string svg;
   if (lumen::draw_file(cmd.config, svg) != EXIT_OK) return EXIT_FAILED;
   return write_picture(svg, cmd.output, picture_fd);
@@ -142,5 +162,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return run(argc, argv);
 }

@@ -1,4 +1,5 @@
 // lumenprep: converts configuration files into simulator input files.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,8 @@
 #include "core/version.h"
 #include "lang/exit_status.h"
 #include "output/output_file.h"
+#include "output/shown_name.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 
 namespace {
@@ -47,6 +50,18 @@ int run(int argc, char **argv) {
       printf("lumenprep %s\n", kToolsetVersion);
       return EXIT_OK;
     }
+    // The limit holds for the files after it, as -o does.
+    if (strcmp(arg, "--max-input") == 0 || strncmp(arg, "--max-input=", 12) == 0) {
+      const char *value = arg[11] == '=' ? arg + 12 : i + 1 < argc ? argv[++i] : "";
+      unsigned long long bytes = 0;
+      if (!parse_max_input(value, bytes)) {
+        fprintf(stderr, "Error: '--max-input' takes %s\n", MAX_INPUT_VALUES);
+        print_usage(program);
+        return EXIT_FAILED;
+      }
+      set_max_input(bytes);
+      continue;
+    }
     if (!is_option(arg)) {
       if (lumen::convert_file(arg, output) != EXIT_OK) return EXIT_FAILED;
       continue;
@@ -59,7 +74,7 @@ int run(int argc, char **argv) {
     }
     if (letter == 'o') {
       if (i + 1 == argc) {
-        fprintf(stderr, "Error: missing file name after '%s'\n", arg);
+        fprintf(stderr, "Error: missing file name after '%s'\n", shown_name(arg).c_str());
         print_usage(program);
         return EXIT_FAILED;
       }
@@ -78,5 +93,7 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   handle_out_of_memory("main()");
+  // A file-size limit reached is a write error, reported, its partial file removed.
+  std::signal(SIGXFSZ, SIG_IGN);
   return check_stdout(run(argc, argv));
 }

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+
+#include "output/replacement_file.h"
 
 namespace layout {
 
@@ -21,31 +22,13 @@ bool fail(std::string &error, const char *what) {
 }  // namespace
 
 bool replace_file(const std::string &name, std::string_view bytes, std::string &error) {
-  char resolved[PATH_MAX];
-  const std::string target = realpath(name.c_str(), resolved) != nullptr ? resolved : name;
+  // Only a file that is there is replaced.
   struct stat st;
-  if (stat(target.c_str(), &st) != 0) return fail(error, "cannot look at the file");
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return fail(error, "cannot create a file beside it");
-  bool ok = fchmod(fd, st.st_mode & 07777) == 0 || errno == EPERM;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (ok) ok = fsync(fd) == 0;
-  const int saved = errno;
-  if (close(fd) != 0 && ok) ok = false;
-  if (ok && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  if (ok) fail(error, "cannot rename the new file over the old");
-  else {
-    errno = saved;
-    fail(error, "cannot write the new file");
-  }
-  unlink(temporary.c_str());
-  return false;
+  if (stat(name.c_str(), &st) != 0) return fail(error, "cannot look at the file");
+  ReplacementFile file(name.c_str());
+  if (file.stream() != nullptr && fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size())
+    file.write_failed();
+  return file.commit(error) == 0;
 }
 
 bool read_whole_file(const std::string &name, std::string &bytes, std::string &error) {

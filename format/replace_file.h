@@ -9,8 +9,9 @@
 namespace layout {
 
 // Replaces the file `name` (through a symbolic link, its target) with
-// `bytes`, keeping its permissions.  False, with the reason in `error`,
-// when that could not be done; the file is then as it was.
+// `bytes`, keeping its permissions, through output/replacement_file.h.
+// False, with the reason in `error`, when that could not be done; the file
+// is then as it was, and no temporary file is left.
 bool replace_file(const std::string &name, std::string_view bytes, std::string &error);
 
 // The whole of the file `name`.  False, with the reason, when it could not

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/read_input.h"
+#include "fuzz/valid_share.h"
 #include "model/sim_config.h"
 #include "output/input_file.h"
 
@@ -47,7 +48,9 @@ SimConfig config;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz_input::read(data, size, config)) return 0;
+  const bool valid = fuzz_input::read(data, size, config);
+  fuzz_stats::count_input(valid);
+  if (!valid) return 0;
   check_accepted(config);
   if (write_input_file(config, "/dev/null") != 0) std::abort();
   return 0;

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,13 +38,17 @@
 #include "checker/forms/render.h"
 #include "checker/reading/reading.h"
 #include "checker/reading/scanned_text.h"
+#include "fuzz/config_mutator.h"
 #include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
 #include "fuzz/exit_trap.h"
 #include "fuzz/scanner_start.h"
+#include "fuzz/valid_share.h"
 #include "model/sim_config.h"
 #include "reader/read_config.h"
 #include "reader/text_stream.h"
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
 
 namespace {
 
@@ -417,6 +422,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     set_text_window(ScannedText::kWindow, ScannedText::kMostRead);
   }
 
+  // Valid when some file converts: its record is then checked.
+  fuzz_stats::count_input(converting > 0);
   const std::string &output = effective.output();
   if (names.size() == 1 && converting == 0) {
     require(output.empty(), "a document for a file that does not convert");
@@ -424,4 +431,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   check_effective(output, {texts, converting}, names.size() > 1);
   return 0;
+}
+
+namespace {
+
+// Whether a file's text converts, read as the converter reads a file.
+bool converts(const std::string &text) {
+  static SimConfig scratch;
+  fuzz_input::start_from_initial();
+  FILE *raw = text.empty() ? std::fopen("/dev/null", "r") : fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+  FILE *f = raw != nullptr ? wrap_text_stream(raw) : nullptr;
+  require(f != nullptr, "no memory stream");
+  int result = 0;
+  const int status = exit_trap::run([f, &result] { result = read_config(&scratch, f); });
+  std::fclose(f);
+  return status == exit_trap::kReturned && result == 0;
+}
+
+}  // namespace
+
+// One of the files of the input mutated as a configuration file; now and
+// then the whole input as bytes (the mode, the separators).
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned int seed) {
+  std::minstd_rand random(seed);
+  if (size < 2 || random() % 8 == 0) return LLVMFuzzerMutate(data, size, max_size);
+  const std::string_view input(reinterpret_cast<const char *>(data) + 1, size - 1);
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = input.find(kSeparator); at != input.npos && starts.size() < kMaxFiles;
+       at = input.find(kSeparator, at + kSeparator.size()))  // as write_files splits: no overlaps
+    starts.push_back(at + kSeparator.size());
+  const std::size_t file = random() % starts.size();
+  const std::size_t begin = starts[file];
+  const std::size_t end = file + 1 < starts.size() ? starts[file + 1] - kSeparator.size() : input.size();
+  const std::string after(input.substr(end));
+  std::string part(input.substr(begin, end - begin));
+  const std::size_t room = max_size - (size - part.size());
+  part.resize(std::max(room, part.size()));
+  const std::size_t length = fuzz_mutator::mutate_config(reinterpret_cast<uint8_t *>(part.data()), end - begin,
+                                                         room, random, converts);
+  std::memcpy(data + 1 + begin, part.data(), length);
+  std::memcpy(data + 1 + begin + length, after.data(), after.size());
+  return 1 + begin + length + after.size();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,13 @@ constexpr std::string_view kNumeric[] = {"x",           "y",         "x1",      
 
 void require(bool ok, const std::string &what) {
   if (!ok) finding(what);
+}
+
+// The same, the message made only on a failure: the checks run for every
+// attribute of every picture.
+template <std::invocable What>
+void require(bool ok, What what) {
+  if (!ok) finding(what());
 }
 
 // One number as the writer prints them: -?digits(.digits)?(e[-+]?digits)?
@@ -80,13 +88,13 @@ bool numeric(std::string_view name) {
 
 void check_numbers(const Element &e) {
   for (const auto &[name, value] : e.attributes)
-    if (numeric(name)) require(c_numbers(value), e.tag + " " + name + "=\"" + value + "\"");
+    if (numeric(name) && !c_numbers(value)) finding(e.tag + " " + name + "=\"" + value + "\"");
   for (const Element &c : e.children) check_numbers(c);
 }
 
 double number(const Element &e, std::string_view name) {
   const std::string *v = e.attribute(name);
-  require(v != nullptr, e.tag + " lacks " + std::string(name));
+  require(v != nullptr, [&] { return e.tag + " lacks " + std::string(name); });
   return std::strtod(v->c_str(), nullptr);
 }
 
@@ -104,11 +112,11 @@ double along(const Vec3 &p, const std::string &axis) {
 void check_value(const Element &g, std::string_view name, double value, const std::string &what) {
   const std::string *v = g.attribute(name);
   if (!std::isfinite(value)) {
-    require(v == nullptr, what + ": " + std::string(name) + " written though not finite");
+    require(v == nullptr, [&] { return what + ": " + std::string(name) + " written though not finite"; });
     return;
   }
   require(v != nullptr && std::strtod(v->c_str(), nullptr) == value,
-          what + ": " + std::string(name) + " is not the record's");
+          [&] { return what + ": " + std::string(name) + " is not the record's"; });
 }
 
 struct Area {
@@ -144,14 +152,14 @@ void check_labels(const Element &view, std::vector<std::string> probe_names) {
   }
   std::sort(labelled.begin(), labelled.end());
   require(std::adjacent_find(labelled.begin(), labelled.end()) == labelled.end(),
-          name + ": a probe labelled twice");
+          [&] { return name + ": a probe labelled twice"; });
   std::sort(probe_names.begin(), probe_names.end());
   for (const std::string &l : labelled)
     require(std::binary_search(probe_names.begin(), probe_names.end(), l),
-            name + ": a label for no probe: " + l);
+            [&] { return name + ": a label for no probe: " + l; });
   for (const std::string &l : leaders)
     require(std::find(labels.begin(), labels.end(), l) != labels.end(),
-            name + ": a leader line of no label: " + l);
+            [&] { return name + ": a leader line of no label: " + l; });
 }
 
 void check_view(const Element &view, const SimConfig &c, const Area &area) {
@@ -160,7 +168,7 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
   const double px0 = number(view, "data-px0"), py0 = number(view, "data-py0");
   const double scale = number(view, "data-scale");
   require(std::isfinite(px0) && std::isfinite(py0) && scale > 0 && std::isfinite(scale),
-          name + ": the transform");
+          [&] { return name + ": the transform"; });
   const double extent[3] = {c.nxvox * c.xstep, c.nyvox * c.ystep, c.nzvox * c.zstep};
   auto extent_of = [&](const std::string &axis) { return extent[axis[0] - 'x']; };
 
@@ -170,13 +178,13 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
     const std::string kind(text_of(e, "data-kind"));
     if (kind == "volume" && text_of(e, "data-nominal") == "0") {
       require(number(e, "data-h-extent") == extent_of(h) && number(e, "data-v-extent") == extent_of(v),
-              name + ": the volume's extent");
+              [&] { return name + ": the volume's extent"; });
     }
     if (kind != "source" && kind != "detector") continue;
     const bool source = kind == "source";
     const int index = static_cast<int>(number(e, "data-index"));
-    require(index == next[source]++, name + ": " + kind + "s out of file order");
-    require(index < (source ? c.nsrc : c.ndet), name + ": more " + kind + "s than the record's");
+    require(index == next[source]++, [&] { return name + ": " + kind + "s out of file order"; });
+    require(index < (source ? c.nsrc : c.ndet), [&] { return name + ": more " + kind + "s than the record's"; });
     const Vec3 &pos = source ? c.src_pos[index] : c.det_pos[index];
     const std::string what = name + " " + kind + " " + std::to_string(index);
     probe_names.push_back((source ? "S" : "D") + std::to_string(index));
@@ -189,7 +197,7 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
       check_value(e, "data-dy", c.src_dir[index].y, what);
       check_value(e, "data-dz", c.src_dir[index].z, what);
     }
-    require(text_of(e, "data-outside") == (inside_volume(c, pos) ? "0" : "1"), what + ": outside");
+    require(text_of(e, "data-outside") == (inside_volume(c, pos) ? "0" : "1"), [&] { return what + ": outside"; });
 
     const Element *marker = nullptr;
     for (const Element &m : e.children)
@@ -197,10 +205,10 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
     const std::string_view shown = text_of(e, "data-shown");
     const double u = along(pos, h), w = along(pos, v);
     if (std::isnan(u) || std::isnan(w)) {
-      require(shown == "none" && marker == nullptr, what + ": drawn without a position");
+      require(shown == "none" && marker == nullptr, [&] { return what + ": drawn without a position"; });
       continue;
     }
-    require(marker != nullptr, what + ": no marker");
+    require(marker != nullptr, [&] { return what + ": no marker"; });
     const double cx = number(*marker, "cx"), cy = number(*marker, "cy");
     const double tx = px0 + u * scale, ty = py0 - w * scale;
     const bool within = tx >= area.x0 - kAreaRounding && tx <= area.x1 + kAreaRounding &&
@@ -208,22 +216,22 @@ void check_view(const Element &view, const SimConfig &c, const Area &area) {
     const bool clearly_inside = tx > area.x0 + kAreaRounding && tx < area.x1 - kAreaRounding &&
                                 ty > area.y0 + kAreaRounding && ty < area.y1 - kAreaRounding;
     if (shown == "in") {
-      require(within, what + ": drawn in view though beyond it");
+      require(within, [&] { return what + ": drawn in view though beyond it"; });
       require(std::fabs(cx - tx) <= kRounding && std::fabs(cy - ty) <= kRounding,
-              what + ": drawn away from its position");
+              [&] { return what + ": drawn away from its position"; });
     } else {
-      require(shown == "edge" && !clearly_inside, what + ": at the edge though in view");
+      require(shown == "edge" && !clearly_inside, [&] { return what + ": at the edge though in view"; });
       require(cx >= area.x0 - kAreaRounding && cx <= area.x1 + kAreaRounding &&
                   cy >= area.y0 - kAreaRounding && cy <= area.y1 + kAreaRounding,
-              what + ": edge marker off the view");
+              [&] { return what + ": edge marker off the view"; });
       const bool on_border =
           std::fabs(cx - area.x0) <= kAreaRounding || std::fabs(cx - area.x1) <= kAreaRounding ||
           std::fabs(cy - area.y0) <= kAreaRounding || std::fabs(cy - area.y1) <= kAreaRounding;
-      require(on_border, what + ": edge marker not on the border");
+      require(on_border, [&] { return what + ": edge marker not on the border"; });
     }
   }
   require(next[1] == std::clamp(c.nsrc, 0, MAXDET) && next[0] == std::clamp(c.ndet, 0, MAXDET),
-          name + ": not every probe drawn");
+          [&] { return name + ": not every probe drawn"; });
   check_labels(view, probe_names);
 }
 
@@ -246,7 +254,7 @@ void check_picture(const std::string &svg, const SimConfig &config) {
     const std::string clip = "clip-" + std::string(text_of(view, "data-view"));
     const auto area = std::find_if(areas.begin(), areas.end(),
                                    [&](const auto &a) { return a.first == clip; });
-    require(area != areas.end(), clip + " missing");
+    require(area != areas.end(), [&] { return clip + " missing"; });
     check_view(view, config, area->second);
   }
   require(views == 3, "three views");

@@ -6,6 +6,7 @@
 
 #include "fuzz/picture_check.h"
 #include "fuzz/read_input.h"
+#include "fuzz/valid_share.h"
 #include "model/sim_config.h"
 #include "picture/geometry_picture.h"
 
@@ -16,7 +17,9 @@ SimConfig config;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz_input::read(data, size, config)) return 0;
+  const bool valid = fuzz_input::read(data, size, config);
+  fuzz_stats::count_input(valid);
+  if (!valid) return 0;
   check_picture(picture::geometry_picture(config), config);
   return 0;
 }

@@ -117,13 +117,19 @@ std::string sanitize(std::string_view bytes) {
   return out;
 }
 
-std::string escape(std::string_view bytes) {
+namespace {
+
+// escape()'s text appended to `out`, with no string of its own in between
+// for the plain texts that are nearly all of a picture.
+void append_escaped(std::string &out, std::string_view bytes) {
   // Numbers and names, nearly everything written, need nothing done.
   const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
     return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
   });
-  if (plain) return std::string(bytes);
-  std::string out;
+  if (plain) {
+    out += bytes;
+    return;
+  }
   for (const char c : sanitize(bytes)) {
     switch (c) {
       case '&':
@@ -151,6 +157,13 @@ std::string escape(std::string_view bytes) {
         out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string escape(std::string_view bytes) {
+  std::string out;
+  append_escaped(out, bytes);
   return out;
 }
 
@@ -183,7 +196,7 @@ Writer &Writer::attr(std::string_view name, std::string_view value) {
   out_ += ' ';
   out_ += name;
   out_ += "=\"";
-  out_ += escape(value);
+  append_escaped(out_, value);
   out_ += '"';
   return *this;
 }
@@ -196,7 +209,7 @@ Writer &Writer::text(std::string_view bytes) {
   assert(!open_.empty());
   finish_start_tag();
   open_.back().has_text = true;
-  out_ += escape(bytes);
+  append_escaped(out_, bytes);
   return *this;
 }
 

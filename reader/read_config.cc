@@ -2,7 +2,10 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 
+#include "output/shown_name.h"
+#include "reader/input_limit.h"
 #include "reader/out_of_memory.h"
 #include "reader/text_stream.h"
 #include "lang/lexmod.h"
@@ -21,11 +24,29 @@ int parse_derive_check(FILE *fp) {
 
 }  // namespace
 
+namespace {
+
+// The file refused for its size. The scanner reports its failed read and
+// ends the run once it has taken the bytes before the limit (the stream
+// reads ahead of it): the refusal is said last, as the run ends.
+const char *refused_file = nullptr;
+
+void say_refusal() {
+  fprintf(stderr, "Can't read file \"%s\": it %s\n", shown_name(refused_file).c_str(), over_max_input().c_str());
+}
+
+void report_over_limit(const char *name) {
+  if (refused_file == nullptr) atexit(say_refusal);  // GCOVR_EXCL_BR_LINE: the first refusal ends the run, as the scanner fails to read on
+  refused_file = name;
+}
+
+}  // namespace
+
 FILE *open_config_file(const char *name) {
-  FILE *fp = open_text_file(name);
+  FILE *fp = open_text_file(name, report_over_limit);
   if (fp == nullptr) {
     perror("Error opening file");
-    printf("Can't open file \"%s\"\n", name);
+    printf("Can't open file \"%s\"\n", shown_name(name).c_str());
   }
   return fp;
 }

@@ -8,7 +8,11 @@
 
 // Opens `name` in text mode (CR LF read as LF). When it cannot be opened,
 // reports "Error opening file: <reason>" on standard error and
-// "Can't open file \"<name>\"" on standard output, and returns nullptr.
+// "Can't open file \"<name>\"" on standard output (the name shown as
+// output/shown_name.h shows it), and returns nullptr. A file that holds more
+// than max_input() bytes (reader/input_limit.h) is refused once they are
+// read: the scanner fails to read on and ends the run, and the last line on
+// standard error says why ("Can't read file \"<name>\": it holds more than").
 FILE *open_config_file(const char *name);
 
 // read_config's results besides 0 (complete and valid).

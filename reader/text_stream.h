@@ -14,4 +14,12 @@ FILE *wrap_text_stream(FILE *raw);
 // by wrap_text_stream; the file is read through its descriptor, with the
 // same reads as an unbuffered stream would make. Result: nullptr with
 // errno set when the file cannot be opened.
-FILE *open_text_file(const char *name);
+//
+// At most max_input() bytes of the file are read (reader/input_limit.h):
+// when it holds more, the read that would pass the limit fails (errno
+// EFBIG), after `refused`, when given, was called with the name.
+FILE *open_text_file(const char *name, void (*refused)(const char *name) = nullptr);
+
+// Whether the file open_text_file opened last was refused for holding more
+// than max_input() bytes.
+bool text_file_over_limit();

@@ -6,6 +6,7 @@
 
 #include "checker/forms/render.h"
 #include "checker/forms/summary.h"
+#include "output/shown_name.h"
 
 namespace {
 
@@ -80,13 +81,13 @@ void print_source(std::string &out, const SourceText &text, long long number, lo
 }
 
 // One diagnostic's lines, made in `out` and written at once.
-void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &style, std::string &out,
-               std::FILE *to) {
+void print_one(const CheckedFile &file, std::string_view name, const Diagnostic &d, const TextStyle &style,
+               std::string &out, std::FILE *to) {
   const char *bold = style.colour ? kBold : "";
   const char *reset = style.colour ? kReset : "";
   const char *sev = style.colour ? colour_of(d.severity) : "";
   out.clear();
-  out.append(bold).append(file.name);
+  out.append(bold).append(name);
   SourceText::Place at{0, 0};
   if (d.begin >= 0) {
     at = file.text.place(d.begin);
@@ -126,6 +127,8 @@ void print_one(const CheckedFile &file, const Diagnostic &d, const TextStyle &st
 
 void render_text(const CheckedFile &file, const TextStyle &style, std::FILE *out) {
   std::string buffer;
-  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, d, style, buffer, out);
-  if (file.diagnostics.left_out() > 0) print_one(file, left_out_note(file.diagnostics), style, buffer, out);
+  // The name as given, but for its control characters, escaped.
+  const std::string name = shown_name(file.name);
+  for (const Diagnostic &d : file.diagnostics.kept()) print_one(file, name, d, style, buffer, out);
+  if (file.diagnostics.left_out() > 0) print_one(file, name, left_out_note(file.diagnostics), style, buffer, out);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "checker/messages/edit_distance.h"
@@ -33,7 +34,9 @@ struct AllSpellings {
   }
 };
 constexpr AllSpellings kAll;
-const std::vector<Spelling> kSpellings(std::begin(kAll.at), std::end(kAll.at));
+// A constant view: nothing is allocated before main installs the handling
+// of exhausted memory (spellings() makes its vector at its first call).
+constexpr std::span<const Spelling> kSpellings(kAll.at);
 
 // The length of the longest spelling.
 constexpr std::size_t kLongestSpelling = kAll.longest;
@@ -70,7 +73,10 @@ const char *beyond_distance(std::string_view lower, std::uint64_t wanted) {
 
 }  // namespace
 
-const std::vector<Spelling> &spellings() { return kSpellings; }
+const std::vector<Spelling> &spellings() {
+  static const std::vector<Spelling> all(kSpellings.begin(), kSpellings.end());
+  return all;
+}
 
 std::size_t longest_spelling() { return kLongestSpelling; }
 

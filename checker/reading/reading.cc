@@ -32,6 +32,7 @@
 #include "lang/told_reductions.h"
 #include "model/check.h"
 #include "model/derive.h"
+#include "reader/file_kind.h"
 #include "reader/input_limit.h"
 #include "reader/read_config.h"
 #include "reader/text_stream.h"
@@ -721,9 +722,17 @@ FILE *open_source(CheckedFile &file, bool &regular_file) {
     if (text.empty()) std::fgetc(fp);  // at its end from the start
     return fp;
   }
-  // A file known to be larger than the limit is not read at all.
+  // A file known to be larger than the limit is not read at all, nor one
+  // that holds no text.
   struct stat st;
-  regular_file = stat(file.opened().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool found = stat(file.opened().c_str(), &st) == 0;
+  const char *kind = found ? textless_kind(st.st_mode) : nullptr;
+  if (kind != nullptr) {
+    file.diagnostics.add(Code::unreadable_file, -1, -1,
+                         std::string("cannot read the file: it is ") + kind + ", not a configuration file");
+    return nullptr;
+  }
+  regular_file = found && S_ISREG(st.st_mode);
   if (regular_file && static_cast<unsigned long long>(st.st_size) > max_input()) {
     file.diagnostics.add(Code::unreadable_file, -1, -1, "cannot read the file: it " + over_max_input());
     return nullptr;

@@ -1,5 +1,6 @@
 // Memory exhausted at every allocation of a typical run of each program:
-// one child per allocation, the N-th one failing. Each run must end with
+// one child per allocation, the N-th one failing, from the first on (none
+// may come before main installs the handler). Each run must end with
 // status 0 and the full output, or with status 2 and "out of dynamic
 // memory in <where>" as its last line, never through a signal; output
 // finished before the failure stays, and no half-written file is left.
@@ -51,6 +52,8 @@ bool picture_sound(const fs::path &dir, const fs::path &full) {
   return !fs::exists(dir / "pic.svg") || same_file(dir / "pic.svg", full / "pic.svg");
 }
 
+bool nothing_written(const fs::path &, const fs::path &) { return true; }
+
 class AllocationFailure : public testing::TestWithParam<Program> {
  protected:
   void SetUp() override {
@@ -74,7 +77,9 @@ TEST_P(AllocationFailure, AtEveryAllocationEndsWithStatusTwoAndKeepsEarlierOutpu
   ASSERT_TRUE(std::regex_search(full.err, count, std::regex("allocations: ([0-9]+)\n$"))) << full.err;
   const long allocations = std::stol(count[1]);
 
-  const std::regex reported("(^|\n)out of dynamic memory in [A-Za-z_]+\\(\\)\n$");
+  // On standard error; lumencheck reports the scanner's as the file's
+  // diagnostic, the last line of standard output.
+  const std::regex reported("(^|\n|: )out of dynamic memory in ([A-Za-z_]+\\(\\))( \\[scanner-failure\\])?\n$");
   std::set<std::string> places;
   for (long n = 1; n <= allocations; ++n) {
     const fs::path dir = root_ / "run";
@@ -88,17 +93,24 @@ TEST_P(AllocationFailure, AtEveryAllocationEndsWithStatusTwoAndKeepsEarlierOutpu
       continue;
     }
     ASSERT_EQ(r.status, 2) << r.err;
-    EXPECT_TRUE(std::regex_search(r.err, reported)) << r.err;
+    std::smatch said;
+    EXPECT_TRUE(std::regex_search(r.err, said, reported) || std::regex_search(r.out, said, reported))
+        << r.err << r.out;
     EXPECT_TRUE(p.left_soundly(dir, root_ / "full"));
-    places.insert(r.err.substr(r.err.rfind(" in ") + 4));
+    if (!said.empty()) places.insert(said[2]);
   }
-  EXPECT_EQ(places.count(std::string(p.reached) + "\n"), 1u) << allocations << " allocations";
+  EXPECT_EQ(places.count(p.reached), 1u) << allocations << " allocations";
 }
 
 const Program kPrograms[] = {
     {"lumenprep", LUMENPREP_ALLOC_FAULTS, {"-o", "first_of_two_runs.inp", "a.cfg", "-o", "second_of_two_runs.inp", "a.cfg"}, inputs_sound,
      "yy_create_buffer()"},
     {"lumenview", LUMENVIEW_ALLOC_FAULTS, {"-o", "pic.svg", "a.cfg"}, picture_sound, "geometry_picture()"},
+#ifdef LUMENCHECK_ALLOC_FAULTS
+    // Its first allocation once came before main, in a table's constructor,
+    // where no handler could catch it: the process aborted.
+    {"lumencheck", LUMENCHECK_ALLOC_FAULTS, {"a.cfg", "a.cfg"}, nothing_written, "main()"},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, AllocationFailure, testing::ValuesIn(kPrograms),

@@ -26,6 +26,13 @@ std::string slurp(const std::string &path) {
   return s.str();
 }
 
+std::string folder_with_config(const char *prefix) {
+  std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) return {};
+  std::ofstream(name + "/a.cfg") << kTypicalConfig;
+  return name;
+}
+
 Outcome run(const std::string &dir, const std::vector<std::string> &args, const Start &how) {
   const std::string out = dir + "/.stdout", err = dir + "/.stderr";
   int gone[2];
@@ -57,9 +64,11 @@ Outcome run(const std::string &dir, const std::vector<std::string> &args, const 
     else
       dup2(e, STDERR_FILENO);
     if (how.variable != nullptr) putenv(const_cast<char *>(how.variable));
+    // The program itself must turn the limit into a write error: the
+    // signal's default action would end it, leaving a partial file.
+    std::signal(SIGXFSZ, SIG_DFL);
     if (how.file_limit != 0) {
       putenv(counters.data());
-      std::signal(SIGXFSZ, SIG_IGN);
       rlimit r{how.file_limit, how.file_limit};
       setrlimit(RLIMIT_FSIZE, &r);
     }

@@ -33,6 +33,10 @@ struct Start {
 
 std::string slurp(const std::string &path);
 
+// A folder of its own for a test, /tmp/<prefix>XXXXXX, holding
+// kTypicalConfig as a.cfg. Result: its path, empty when it could not be made.
+std::string folder_with_config(const char *prefix);
+
 // Runs the program in `dir` with the arguments; standard output (when a
 // file) and standard error are read back.
 Outcome run(const std::string &dir, const std::vector<std::string> &args, const Start &how);

@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,10 +32,8 @@ Outcome launch(const std::string &dir, const std::vector<std::string> &args, Sta
 class ProgramFault : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/lumenprep_faultXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    std::ofstream(dir_ + "/a.cfg") << child::kTypicalConfig;
+    dir_ = child::folder_with_config("lumenprep_fault");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   std::string dir_;
@@ -105,6 +105,28 @@ TEST_F(ProgramFault, PictureBeyondTheSizeLimitIsRemoved) {
                    "Removed the partial output file \"x.svg\"\n");
   EXPECT_NE(access((dir_ + "/x.svg").c_str(), F_OK), 0);
 }
+
+#ifdef LUMENCHECK_PROGRAM
+// lumencheck --fix writes the new text beside the file: a write that fails
+// (here at a file-size limit below the new text) leaves the file byte for
+// byte as it was, and nothing beside it.
+TEST_F(ProgramFault, FixBeyondTheSizeLimitLeavesTheFileAsItWas) {
+  const std::string original = std::string("nphoton 1000\n") + child::kTypicalConfig;
+  std::ofstream(dir_ + "/fix.cfg") << original;
+  const Outcome r = launch(dir_, {"--fix", "fix.cfg"}, {.program = LUMENCHECK_PROGRAM, .file_limit = 128});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "lumencheck: fix.cfg: cannot write the new file: File too large; nothing changed\n");
+  EXPECT_EQ(child::slurp(dir_ + "/fix.cfg"), original);
+  // The folder but for the run's own captures (.stdout, .stderr).
+  std::vector<std::string> entries;
+  for (const auto &e : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = e.path().filename();
+    if (name[0] != '.' || name.starts_with(".fix")) entries.push_back(name);
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.cfg", "fix.cfg"}));
+}
+#endif
 
 // With standard error closed, descriptor 2 is the first free one: the
 // notices must still never reach the picture.

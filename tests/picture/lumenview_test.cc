@@ -71,6 +71,9 @@ const char kUsage[] = "SYNTAX: lumenview [-o file] config\n";
 const std::string kHelp = std::string(kUsage) +
                           "Draws the geometry of one configuration file as an SVG picture.\n"
                           "  -o file     write the picture to file; '-' or no -o: standard output\n"
+                          "  --max-input SIZE\n"
+                          "              refuse a configuration file of more than SIZE bytes\n"
+                          "              (suffix K, M or G: KiB, MiB, GiB; default 1G)\n"
                           "  -h, --help  print this help\n"
                           "  --version   print the name and version\n"
                           "  --          end of the options: what follows is a file name\n";
@@ -123,6 +126,15 @@ const CliCase kCli[] = {
      "\t!Config set mirror BC flag\n"
      "Warning: Source located outside of image volume\n"
      "\tr = [ 20.000000,2.000000,0.000000 ]\n"},
+    {"a --max-input that is no size", {{"a.cfg", kValid}}, {"--max-input", "1X", "a.cfg"}, 1, "",
+     "Error: '--max-input' takes a size in bytes, such as 65536, 512K, 64M or 2G\n" + std::string(kUsage)},
+    {"a file of the size --max-input gives is read", {{"a.cfg", kValid}},
+     {"--max-input=" + std::to_string(sizeof kValid - 1), "a.cfg"}, 0, kSvg, ""},
+    {"a file of one byte more is not", {{"a.cfg", kValid}},
+     {"--max-input", std::to_string(sizeof kValid - 2), "-o", "pic.svg", "a.cfg"}, 2, "",
+     "input in flex scanner failed\nCan't read file \"a.cfg\": it holds more than " +
+         std::to_string(sizeof kValid - 2) + " bytes, the limit on a configuration file (--max-input changes it)\n",
+     "", {}, {"pic.svg"}},
     {"missing configuration file", {}, {"-o", "pic.svg", "nothere.cfg"}, 1, "",
      "Error opening file: No such file or directory\nCan't open file \"nothere.cfg\"\n", "", {},
      {"pic.svg"}},

@@ -1,5 +1,7 @@
 #include "reader/text_stream.h"
 
+#include "reader/input_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -202,3 +204,65 @@ TEST(TextStream, MissingFileIsNotOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+int refusals = 0;
+void count_refusal(const char *) { ++refusals; }
+
+}  // namespace
+
+// A file of exactly the limit reads whole; one byte more, and the bytes
+// before the limit are read, then the read fails (the caller told once).
+// The CR LF pairs count as the file holds them, two bytes each.
+TEST(TextStream, FileBeyondTheLimitIsRefusedAtTheLimit) {
+  const std::string name = testing::TempDir() + "text_stream_limit_" + std::to_string(getpid());
+  const unsigned long long saved = max_input();
+  set_max_input(10);
+  for (const std::string &bytes : {std::string("0123456789"), std::string("0123\r\n6789"), std::string("0123456789a"),
+                                   std::string(100000, 'a')}) {
+    SCOPED_TRACE(bytes.substr(0, 12));
+    std::ofstream(name, std::ios::binary) << bytes;
+    refusals = 0;
+    FILE *text = open_text_file(name.c_str(), count_refusal);
+    ASSERT_NE(text, nullptr);
+    const bool over = bytes.size() > 10;
+    std::string read;
+    for (int c; (c = getc(text)) != EOF;) read += static_cast<char>(c);
+    EXPECT_EQ(ferror(text) != 0, over);
+    EXPECT_EQ(text_file_over_limit(), over);
+    EXPECT_EQ(refusals, over ? 1 : 0);
+    if (over) {
+      EXPECT_EQ(errno, EFBIG);
+    }
+    std::string kept = bytes.substr(0, 10);
+    if (kept == "0123\r\n6789") kept = "0123\n6789";
+    EXPECT_EQ(read, kept);
+    fclose(text);
+  }
+  set_max_input(saved);
+  std::remove(name.c_str());
+}
+
+struct SizeCase {
+  const char *text;
+  bool valid;
+  unsigned long long bytes;
+};
+
+TEST(MaxInput, ParsesBytesAndBinaryUnits) {
+  const SizeCase cases[] = {
+      {"1", true, 1},          {"65536", true, 65536},       {"512K", true, 512ULL << 10},
+      {"64M", true, 64ULL << 20}, {"2G", true, 2ULL << 30},  {"18446744073709551615", true, ~0ULL},
+      {"0", false, 0},         {"", false, 0},               {"-1", false, 0},
+      {" 1", false, 0},        {"+1", false, 0},             {"1k", false, 0},
+      {"1KB", false, 0},       {"1T", false, 0},             {"1.5G", false, 0},
+      {"G", false, 0},
+      {"18446744073709551616", false, 0}, {"17179869184G", false, 0},
+  };
+  for (const SizeCase &c : cases) {
+    unsigned long long bytes = 7;
+    EXPECT_EQ(parse_max_input(c.text, bytes), c.valid) << c.text;
+    EXPECT_EQ(bytes, c.valid ? c.bytes : 7) << c.text;
+  }
+}

@@ -32,8 +32,9 @@ namespace host {
 std::vector<ref::Event> *reports = nullptr;
 ScanBuffer *detour_home = nullptr;
 
+// The events grow as a vector grows, by doubling: called for every token
+// of a long input, room for a few more each time would move them all.
 void scan_to_end(std::vector<ref::Event> &events, size_t limit) {
-  events.reserve(events.size() + 64);
   std::vector<ref::Event> *saved = reports;
   reports = &events;
   for (size_t n = 0; n < limit; ++n) {
