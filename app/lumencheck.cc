@@ -252,9 +252,10 @@ int run(int argc, char **argv) {
   style.source_lines = terminal;
   style.colour = terminal && wants_colour();
 
-  lumen::FileChecker checker(options.report, options.format, style, options.effective, diagnostics_out);
   int result = kClean;
   const FileArguments arguments = expand_file_arguments(options.files, options.recursive);
+  lumen::FileChecker checker(options.report, options.format, style, options.effective, arguments.files.size() > 1,
+                             diagnostics_out);
   for (const std::string &directory : arguments.empty_directories)
     std::fprintf(stderr, "%s: %s: no .cfg file in this directory%s\n", kProgramName, shown_name(directory).c_str(),
                  options.recursive ? " or below it" : " (-r looks below it too)");
@@ -274,8 +275,8 @@ int run(int argc, char **argv) {
     if (file_status == kUnreadable) result = kUnreadable;
     else if (file_status == kErrors && result == kClean) result = kErrors;
   }
-  if (options.effective && std::fputs(checker.effective_output(arguments.files.size() > 1).c_str(), stdout) == EOF)
-    stdout_write_failed(errno);
+  checker.finish();
+  if (checker.effective_write_error() != 0) stdout_write_failed(checker.effective_write_error());
   // Diagnostics that did not reach standard output are an internal failure.
   return check_stdout(kClean) != kClean ? kUnreadable : result;
 }

@@ -89,11 +89,11 @@ void print_forms(const CheckedFile &file, const CheckOptions &options, CheckResu
   }
 }
 
-// Reads `given` as lumencheck reads a file named `name`; `observer`
+// Reads `given` as lumencheck reads a file named `name`; `follower`
 // follows the statements, `done` sees the file read.
 template <class Done>
 CheckResult check_text(std::string_view given, std::string_view name, const CheckOptions &options,
-                       const ReductionObserver &observer, Done done) {
+                       Follower *follower, Done done) {
   const TextAsRead text(given);
   const ReportOptions report = report_options(options);
   CheckedFile file{std::string(name), report};
@@ -104,7 +104,7 @@ CheckResult check_text(std::string_view given, std::string_view name, const Chec
       Returns() { set_fatal_handler([](const CheckedFile &) {}); }
       ~Returns() { set_fatal_handler(nullptr); }
     } returns;
-    check_file(file, core_record(), observer);
+    check_file(file, core_record(), follower);
   }
   CheckResult r;
   for (const ::Diagnostic &d : file.diagnostics.kept()) r.diagnostics.push_back(value_of(file, text, d));
@@ -142,7 +142,7 @@ bool code_severity(std::string_view code, Severity &severity) {
 CheckResult check(std::string_view text, std::string_view name, const CheckOptions &options) {
   try {
     CleanReading clean;
-    return check_text(text, name, options, {}, [](const CheckedFile &) {});
+    return check_text(text, name, options, nullptr, [](const CheckedFile &) {});
   } catch (const std::bad_alloc &) {
     return unreadable(name, "check()");
   }
@@ -152,10 +152,10 @@ EffectiveResult effective(std::string_view text, std::string_view name) {
   try {
     CleanReading clean;
     EffectiveResult r;
-    EffectiveRun run(core_record());
+    EffectiveRun run(core_record(), false);
     r.diagnostics = check_text(text, name, {}, run.next_file(), [&run](const CheckedFile &file) { run.file_read(file); });
     r.converts = r.diagnostics.converts;
-    r.json = run.output(false);
+    r.json = run.output();
     return r;
   } catch (const std::bad_alloc &) {
     EffectiveResult r;

@@ -1,6 +1,7 @@
 // lumencheck's checking of files named on its command line: each read as
 // the converter reads it, its diagnostics printed in the chosen form as
-// soon as it is read, and the effective records gathered for the end.
+// soon as it is read, and its effective record written as soon as it is
+// complete.
 #pragma once
 
 #include <cstdio>
@@ -24,16 +25,18 @@ inline constexpr int kCheckUnreadable = EXIT_INTERNAL;  // a file not read, a ba
 class FileChecker {
  public:
   // Diagnostics go to `out` in `form` (text in `style`); with `effective`
-  // the record of each file that converts is kept for effective_output.
-  FileChecker(const ReportOptions &report, CheckForm form, const TextStyle &style, bool effective, std::FILE *out);
+  // the record of each file that converts goes to standard output, one
+  // document, or for `several_files` an array of them.
+  FileChecker(const ReportOptions &report, CheckForm form, const TextStyle &style, bool effective,
+              bool several_files, std::FILE *out);
   ~FileChecker();
   FileChecker(const FileChecker &) = delete;
   FileChecker &operator=(const FileChecker &) = delete;
 
   // Checks the file `name` and prints its diagnostics.  Result: the file's
   // status (kCheckClean, kCheckErrors, kCheckUnreadable).  A fatal error
-  // of the scanner prints what was found and ends the process with
-  // kCheckUnreadable.
+  // of the scanner, or memory running out, prints what was found with its
+  // diagnostic and ends the process with kCheckUnreadable.
   int check(const char *name);
   // The same for a file opened at `path` and named `name` in the messages
   // (standard input: /dev/stdin, named <stdin>).
@@ -41,14 +44,16 @@ class FileChecker {
   // A file that could not be read before the reading began (a directory
   // that cannot be listed): its diagnostic, `why`.  Result: kCheckUnreadable.
   int unreadable(const std::string &name, const std::string &why);
-
-  // lumencheck --effective's output: one document for one file, an array
-  // of them for several.
-  std::string effective_output(bool several_files) const { return effective_run_.output(several_files); }
+  // After the last file: the end of the effective records.
+  void finish() { effective_run_.finish(); }
+  // Why writing the effective records failed (errno), or 0.
+  int effective_write_error() const { return effective_run_.write_error(); }
 
  private:
   void render(const CheckedFile &file) const;
+  [[noreturn]] void end_now(CheckedFile &file);
   [[noreturn]] static void end_at_fatal(const CheckedFile &file);
+  [[noreturn]] static void out_of_memory();
 
   const ReportOptions &report_;
   CheckForm form_;

@@ -6,8 +6,13 @@
 // converts is the converter's record, and each origin points at a statement;
 // one file that does not convert gives no record.
 //
+// With bit 3 of the mode, the run is made again with a window of the text a
+// few bytes long, so that everything is noted from bytes about to leave it:
+// every file's diagnostics are the same, byte for byte.
+//
 // Input: one byte of mode (bit 0: JSON form; bits 1, 2: source lines and
-// colour in the text form), then the files, separated by kSeparator.
+// colour in the text form; bit 3: again with a small window), then the
+// files, separated by kSeparator.
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 #include "checker/effective/effective_run.h"
 #include "checker/forms/render.h"
 #include "checker/reading/reading.h"
+#include "checker/reading/scanned_text.h"
 #include "fuzz/config_mutator.h"
 #include "fuzz/diagnostic_line.h"
 #include "fuzz/effective_shape.h"
@@ -353,6 +359,18 @@ void check_effective(const std::string &output, std::span<const std::string> tex
 
 SimConfig record;
 
+// A file's text as the scanner reads it: through the text layer, CR LF as
+// LF, which the origins' places count in.
+void read_as_scanned(const std::string &name, std::string &text) {
+  text.clear();
+  FILE *fp = open_text_file(name.c_str());
+  require(fp != nullptr, "a file written cannot be read");
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, fp)) > 0) text.append(block, got);
+  std::fclose(fp);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -366,14 +384,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   fuzz_input::start_from_initial();
   static const ReportOptions kDefaults;
-  EffectiveRun effective(record);
-  // The texts of the files that convert, kept from one input to the next.
-  static std::string texts[kMaxFiles];
+  EffectiveRun effective(record, names.size() > 1);
+  // The texts of the files that convert, and each file's diagnostics, kept
+  // from one input to the next.
+  static std::string texts[kMaxFiles], shown_text[kMaxFiles];
   std::size_t converting = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     CheckedFile file(names[i], kDefaults);
+    file.source_lines = (mode & 2) != 0;
     check_file(file, record, effective.next_file());
     const Rendered shown(file, mode);
+    shown_text[i].assign(shown.text());
     if (mode & 1) check_diagnostic_lines(shown.text(), i, all_names());
     require(!file.unreadable, "a file lumencheck cannot read");
     if (i < converted_files) {
@@ -384,12 +405,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(std::memcmp(&record, &converted[i], sizeof record) == 0, "the converter's record");
     }
     effective.file_read(file);
-    if (file.converts) texts[converting++].assign(file.text.text());
+    if (file.converts) read_as_scanned(names[i], texts[converting++]);
+  }
+  effective.finish();
+  if (mode & 8) {
+    fuzz_input::start_from_initial();
+    constexpr std::size_t kSmallWindow = 13, kSmallRead = 7;
+    set_text_window(kSmallWindow, kSmallRead);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      CheckedFile file(names[i], kDefaults);
+      file.source_lines = (mode & 2) != 0;
+      check_file(file, record);
+      const Rendered shown(file, mode);
+      require(shown.text() == shown_text[i], "the same diagnostics through a small window:", [&] { return names[i]; });
+    }
+    set_text_window(ScannedText::kWindow, ScannedText::kMostRead);
   }
 
   // Valid when some file converts: its record is then checked.
   fuzz_stats::count_input(converting > 0);
-  const std::string output = effective.output(names.size() > 1);
+  const std::string &output = effective.output();
   if (names.size() == 1 && converting == 0) {
     require(output.empty(), "a document for a file that does not convert");
     return 0;

@@ -3,8 +3,8 @@
 // A reduction runs its production's effect in line and goes to a state known
 // where it is written, or to one of the few that the stacks reaching it
 // allow; the state stack is read only there and at a syntax error.
-// lumenprep's keeps no positions; lumencheck's keeps the span of every
-// value and goes on after syntax errors.
+// lumenprep's keeps no positions (here); lumencheck's keeps the span of
+// every value and goes on after syntax errors (direct_parser_positions.cc).
 #include "lang/actions.h"
 #include "lang/parse_stack.h"
 
@@ -27,30 +27,4 @@ int parse_direct(const ReadPolicy &policy) {
   values[0] = TokenValue{};
   auto after_syntax_error = [&](int at, int token) { return parse_on_after_syntax_error(policy, stacks, at, token); };
 #include "lang/parse_direct.inc"
-}
-
-int parse_direct_with_positions(const ReadPolicy &policy) {
-  ParseStacks stacks;
-  int *const states = stacks.states;
-  TokenValue *const values = stacks.values;
-  TextSpan *const spans = stacks.spans;
-  int top = 0;
-  int la = 0;
-  values[0] = TokenValue{};
-  spans[0] = {-1, -1};
-  // 1 once a syntax error was recovered from.
-  int parse_result = 0;
-  TextSpan (*const token_span)() = policy.token_span;
-  void (*const on_reduced)(int, TextSpan) = policy.reduced;
-  auto reducing_by = [](int production, TextSpan span) { reduction_under_way = {production, span}; };
-  auto reduced = [on_reduced](int production, TextSpan span) {
-    if (on_reduced != nullptr) on_reduced(production, span);
-  };
-  auto on_syntax_error = [&](int &at, int &token) {
-    const int end = on_syntax_error_with_positions(policy, stacks, at, token);
-    parse_result = 1;
-    return end;
-  };
-  [[maybe_unused]] auto lookahead_taken = [&](int at, int token) { return ::lookahead_taken(states, at, token); };
-#include "lang/parse_direct_positions.inc"
 }

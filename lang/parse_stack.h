@@ -22,6 +22,19 @@ struct ParseStacks {
   TextSpan spans[kStackSize];  // kept only under a policy with positions
 };
 
+// Makes the stacks' spans those parse_span_stack gives, all of them -1 at
+// first, while it lives.
+class SpansInParse {
+ public:
+  explicit SpansInParse(ParseStacks &stacks);
+  ~SpansInParse();
+  SpansInParse(const SpansInParse &) = delete;
+  SpansInParse &operator=(const SpansInParse &) = delete;
+
+ private:
+  const TextSpan *outer_;
+};
+
 // The direct-coded driver: yyparse under a policy without positions.
 int parse_direct(const ReadPolicy &policy);
 

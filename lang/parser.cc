@@ -13,6 +13,7 @@
 #include "lang/parse_stack.h"
 #include "lang/parse_tables.h"
 #include "lang/reporting.h"
+#include "lang/told_reductions.h"
 
 TokenValue yylval;
 Reducing reduction_under_way = {0, {-1, -1}};
@@ -179,6 +180,22 @@ void note_error_context(const int *states, const TextSpan *spans, int top) {
 
 Reducing current_reduction() { return reduction_under_way; }
 
+namespace {
+const TextSpan *spans_in_parse = nullptr;
+}  // namespace
+
+SpansInParse::SpansInParse(ParseStacks &stacks) : outer_(spans_in_parse) {
+  for (TextSpan &s : stacks.spans) s = kNoSpan;
+  spans_in_parse = stacks.spans;
+}
+
+SpansInParse::~SpansInParse() { spans_in_parse = outer_; }
+
+int parse_span_stack(const TextSpan **spans) {
+  *spans = spans_in_parse;
+  return spans_in_parse != nullptr ? kStackSize : 0;
+}
+
 SyntaxErrorContext syntax_error_context() { return error_context; }
 
 int error_token() { return token_of(error_terminal); }
@@ -271,9 +288,12 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
     } else if (action < 0) {
       const TokenValue *rhs = &values[top - r.length + 1];
       TokenValue result = r.length > 0 ? rhs[0] : TokenValue{};
-      if constexpr (positions)
-        reduction_under_way = {-action,
-                               r.length > 0 ? TextSpan{spans[top - r.length + 1].begin, spans[top].end} : kNoSpan};
+      [[maybe_unused]] const bool told = grammar::kTold.at[-action];
+      [[maybe_unused]] TextSpan span = kNoSpan;
+      if constexpr (positions) {
+        if (r.length > 0) span = {spans[top - r.length + 1].begin, spans[top].end};
+        if (told) reduction_under_way = {-action, span};
+      }
       if (apply_production(-action, rhs, result) == Effect::abort_parse) return 1;
       top -= r.length;
       state = kGoto[states[top]][r.lhs];
@@ -281,8 +301,8 @@ int drive(const ReadPolicy &policy, ParseStacks &stacks, int top, int lookahead,
       states[top] = state;
       values[top] = result;
       if constexpr (positions) {
-        spans[top] = reduction_under_way.span;
-        if (policy.reduced != nullptr) policy.reduced(-action, reduction_under_way.span);
+        spans[top] = span;
+        if (told && policy.reduced != nullptr) policy.reduced(-action, span);
       }
     } else {
       error_terminal = lookahead;
@@ -416,9 +436,11 @@ bool lookahead_taken(const int *states, int top, int token) {
 
 int parse_by_tables(const ReadPolicy &policy) {
   ParseStacks stacks;
+  const SpansInParse in_parse(stacks);
   stacks.states[0] = 0;
   stacks.values[0] = TokenValue{};
   stacks.spans[0] = kNoSpan;
+  reduction_under_way = {0, kNoSpan};
   return drive<true>(policy, stacks, 0, kNoLookahead);
 }
 

@@ -54,7 +54,8 @@ struct ReadPolicy {
   // Where the scanner's current token (yytext) lies in the stream; null
   // when the program needs no positions, and then the driver keeps none.
   TextSpan (*token_span)();
-  // Called after the effect of each reduction with the production's number
+  // Called after the effect of each reduction of a statement, a block or a
+  // block's property (lang/told_reductions.h) with the production's number
   // and the span from its first token to its last (-1, -1 when empty);
   // may be null.  Needs token_span.
   void (*reduced)(int production, TextSpan span);
@@ -78,13 +79,21 @@ extern const ReadPolicy *read_policy;
 // text "...""; what yyerror prints under the converter's policy.
 void print_read_problem(const char *message);
 
-// While a reduction's effect runs under a policy with positions: the
-// production being reduced and its span.
+// While the effect of a reduction the policy is told of runs under a policy
+// with positions (every effect that reports is one of them): the production
+// being reduced and its span.
 struct Reducing {
   int production;
   TextSpan span;
 };
 Reducing current_reduction();
+
+// While a parse under a policy with positions runs: the spans of its
+// stack, all of its room (the entries above the top hold spans that were
+// on it, or -1).  Result: how many there are at `*spans`; 0 outside a
+// parse.  A reader that notes where the tokens stand before their text is
+// gone finds every token a later reduction can begin or end with here.
+int parse_span_stack(const TextSpan **spans);
 
 // After a syntax error was reported: the token code of the lookahead at
 // fault (0: end of input; -1: a code no state acts on, which only a scanner

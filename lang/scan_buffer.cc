@@ -31,17 +31,11 @@ size_t scan_fast_entry = kScanLookFirst;
 ScanLine scan_line = {false, 0, 0, -1};
 bool scan_c_point = true;
 
-// The stream offset of the current buffer's first byte: 0 at a restart,
-// moved on by what a refill drops from the front.
-static long long scan_origin = 0;
+long long scan_origin = 0;
 
 void (*scan_fatal_hook)(const char *message) = nullptr;
 
-long long scan_token_offset() {
-  // yytext is set wherever a buffer becomes current: only the first test can hold.
-  if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;  // GCOVR_EXCL_BR_LINE: see above
-  return scan_origin + (yytext - yy_current_buffer->chars);
-}
+long long scan_held_from() { return scan_origin; }
 
 bool scan_in_quote() { return yy_start == 1 + 2 * SCAN_IN_QUOTE; }
 

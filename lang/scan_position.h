@@ -3,12 +3,29 @@
 // token lies in its stream, its start state, and a hook for fatal errors.
 #pragma once
 
+#include "lang/lexmod.h"
+
 #pragma GCC visibility push(hidden)
+
+// The stream offset of the current buffer's first byte: 0 at a restart,
+// moved on by what a refill drops from the front.
+extern long long scan_origin;
+extern ScanBuffer *yy_current_buffer;
 
 // The stream offset of yytext's first byte, counted from the last
 // yyrestart (parsefile restarts for every stream); meaningful for the
-// buffer that yyrestart filled.
-long long scan_token_offset();
+// buffer that yyrestart filled.  In line: a reader of positions asks it of
+// every token.
+inline long long scan_token_offset() {
+  // yytext is set wherever a buffer becomes current: only the first test can hold.
+  if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;  // GCOVR_EXCL_BR_LINE: see above
+  return scan_origin + (yytext - yy_current_buffer->chars);
+}
+
+// The stream offset of the first byte the scanner still holds (its
+// buffer's first): what it may yet match or give as a token begins there.
+// During a read of its stream, the bytes before it are done with.
+long long scan_held_from();
 
 // Whether the scanner is inside a quote opened on an earlier token, so
 // that the next token is read as the quoted body would be.

@@ -4,30 +4,47 @@
 #include <limits>
 #include <utility>
 
-long Collector::add(Code code, long long begin, long long end, DiagnosticText message, std::string hint) {
-  const CodeInfo &info = code_info(code);
-  // Looked up without a string made: a file may bring millions.
-  if (options_->ignored.find(std::string_view(info.name)) != options_->ignored.end()) return -1;
-  Severity severity = info.severity;
+Collector::Collector(const ReportOptions &options) : options_(&options) {
+  // Looked up once for the file, not for each of the millions a file may bring.
+  for (std::size_t i = 0; i < kCodeCount; ++i)
+    ignored_[i] = options.ignored.find(std::string_view(kCodes[i].name)) != options.ignored.end();
+}
+
+bool Collector::admit(Code code, Severity &severity) {
+  const std::size_t i = static_cast<std::size_t>(code);
+  if (ignored_[i]) return false;
+  severity = kCodes[i].severity;
   if (severity == Severity::warning && options_->warnings_are_errors) severity = Severity::error;
   // Errors and the rest are bounded apart: no number of warnings crowds
   // out the error the converter stops on.
-  std::size_t &kept_alike = severity == Severity::error ? errors_kept_ : others_kept_;
+  const std::size_t kept_alike = severity == Severity::error ? errors_kept_ : others_kept_;
   if (severity == Severity::error) ++errors_;
-  if (kept_alike >= options_->limit) {
-    ++left_out_;
-    auto counted = left_out_by_code_.find(std::string_view(info.name));
-    if (counted == left_out_by_code_.end())
-      left_out_by_code_.emplace(info.name, 1);
-    else
-      ++counted->second;
-    return -1;
-  }
-  ++kept_alike;
-  kept_.push_back({begin, end, severity, info.name, std::move(message), std::move(hint), {}, {}, false});
+  if (kept_alike < options_->limit) return true;
+  ++left_out_;
+  ++left_out_of_[i];
+  return false;
+}
+
+long Collector::keep(Code code, Severity severity, long long begin, long long end, Words words) {
+  ++(severity == Severity::error ? errors_kept_ : others_kept_);
+  kept_.push_back(
+      {begin, end, severity, code_info(code).name, std::move(words.message), std::move(words.hint), {}, {}, false});
+  if (placer_ != nullptr) placer_->kept(kept_.back());
   return static_cast<long>(kept_.size()) - 1;
 }
 
+long Collector::add(Code code, long long begin, long long end, DiagnosticText message, std::string hint) {
+  Severity severity;
+  if (!admit(code, severity)) return -1;
+  return keep(code, severity, begin, end, {std::move(message), std::move(hint)});
+}
+
+const std::map<std::string, std::size_t, std::less<>> &Collector::left_out_by_code() const {
+  left_out_by_code_.clear();
+  for (std::size_t i = 0; i < kCodeCount; ++i)
+    if (left_out_of_[i] > 0) left_out_by_code_.emplace(kCodes[i].name, left_out_of_[i]);
+  return left_out_by_code_;
+}
 
 void Collector::withdraw(long i) {
   if (std::find(withdrawn_.begin(), withdrawn_.end(), i) != withdrawn_.end()) return;
@@ -67,13 +84,4 @@ void Collector::sort() {
   // buffer to take for the merge.
   if (std::is_sorted(kept_.begin(), kept_.end(), before)) return;
   std::stable_sort(kept_.begin(), kept_.end(), before);
-}
-
-long long Collector::furthest_offset() const {
-  long long furthest = -1;
-  for (const Diagnostic &d : kept_) {
-    furthest = std::max({furthest, d.begin, d.end, d.fix.end});
-    for (const Related &r : d.related) furthest = std::max({furthest, r.begin, r.end});
-  }
-  return furthest;
 }

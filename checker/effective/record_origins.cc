@@ -40,13 +40,17 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
   } else if (grammar::closes_block(number)) {
     if (block == grammar::tissue_block) {
       // A closing brace that does not register ends the conversion, so
-      // every one of a file that converts adds an entry.
-      tissues_.push_back(open_tissue_);
-      tissues_.back().brace = last;
+      // every one of a file that converts adds an entry; past the most a
+      // file that converts can hold, none is kept.
+      if (tissues_.size() < MAXTISSUE) {
+        tissues_.push_back(open_tissue_);
+        tissues_.back().brace = last;
+      }
     } else {
       ProbeOrigin entry = open_probe_;
       entry.brace = last;
-      (block == grammar::detector_block ? detectors_ : sources_).push_back(entry);
+      std::vector<ProbeOrigin> &probes = block == grammar::detector_block ? detectors_ : sources_;
+      if (probes.size() < MAXDET) probes.push_back(entry);
       // Registration hands the radius back as not given, as the parser does.
       open_probe_.of(RADIUS) = kNoStatement;
     }

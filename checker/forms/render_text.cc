@@ -47,29 +47,35 @@ void append_number(std::string &out, long long number, std::size_t width = 0) {
 
 // The source line, cut to a window around the column when it is long, and
 // the caret line under it: tabs kept so that the caret stands under the
-// column.
-void print_source(std::string &out, long long number, std::string_view line, long long column, long long end_column,
-                  const char *green, const char *reset) {
+// column.  Only the bytes shown need be held of the line.
+void print_source(std::string &out, const SourceText &text, long long number, long long column,
+                  long long end_column, const char *green, const char *reset) {
   long long from = 0;
   std::string_view before, after;
   if (column - 1 > kShownAround) {
     from = column - 1 - kShownAround;
     before = "...";
   }
-  std::string_view shown = line.substr(static_cast<std::size_t>(from));
-  if (static_cast<long long>(shown.size()) > 2 * kShownAround + (end_column - column)) {
-    shown = shown.substr(0, static_cast<std::size_t>(2 * kShownAround + (end_column - column)));
+  const SourceText::LineView line = text.line_from(number, from);
+  const long long length = line.length >= 0 ? line.length : from + static_cast<long long>(line.text.size());
+  const long long rest = length > from ? length - from : 0;
+  long long shown_size = rest;
+  if (rest > 2 * kShownAround + (end_column - column)) {
+    shown_size = 2 * kShownAround + (end_column - column);
     after = "...";
   }
+  const std::string_view shown = line.text.substr(0, std::min(line.text.size(), static_cast<std::size_t>(shown_size)));
   append_number(out, number, 6);
   out.append(" | ").append(before);
   append_printable(out, shown);
   out.append(after).append("\n       | ").append(green);
   out.append(before.size(), ' ');
-  for (long long i = from; i + 1 < column && i < static_cast<long long>(line.size()); ++i)
-    out += line[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
+  for (long long i = from; i + 1 < column && i < length; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i - from);
+    out += at < line.text.size() && line.text[at] == '\t' ? '\t' : ' ';
+  }
   out += '^';
-  const long long last = std::min(end_column, from + static_cast<long long>(shown.size()) + 1);
+  const long long last = std::min(end_column, from + shown_size + 1);
   for (long long c = column + 1; c < last; ++c) out += '~';
   out.append(reset).append("\n");
 }
@@ -95,8 +101,7 @@ void print_one(const CheckedFile &file, std::string_view name, const Diagnostic 
   append_printable(out, d.message);
   out.append(" [").append(d.code).append("]\n");
   if (d.begin >= 0 && style.source_lines)
-    print_source(out, at.line, file.text.line_text(at.line), at.column, end_column(file.text, d),
-                 style.colour ? kGreen : "", reset);
+    print_source(out, file.text, at.line, at.column, end_column(file.text, d), style.colour ? kGreen : "", reset);
   if (!d.hint.empty()) {
     out += "    hint: ";
     append_printable(out, d.hint);

@@ -11,7 +11,7 @@ long long end_column(const SourceText &text, long long from, long long to) {
   const SourceText::Place last = text.place(end - 1);
   // A span that runs on to later lines ends with its first line here.
   if (last.line != begin.line)
-    return std::max(static_cast<long long>(text.line_text(begin.line).size()) + 1, begin.column + 1);
+    return std::max(text.line_length(begin.line) + 1, begin.column + 1);
   return last.column + 1;
 }
 

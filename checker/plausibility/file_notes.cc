@@ -58,12 +58,12 @@ bool may_be_saturated(const SimConfig &c, const StatementPlaces &places) {
   return false;
 }
 
-void note_saturated(const SimConfig &c, const StatementPlaces &places, const std::string &text, Collector &out) {
+void note_saturated(const SimConfig &c, const StatementPlaces &places,
+                    const std::function<std::string(TextSpan)> &statement_text, Collector &out) {
   for (const IntegerStatement &s : integer_statements(c)) {
     const TextSpan at = places.statement(s.production);
-    if (!at_limit(s.value) || at.begin < 0 || at.end > static_cast<long long>(text.size())) continue;
-    const std::string given = last_number(std::string_view(text).substr(
-        static_cast<std::size_t>(at.begin), static_cast<std::size_t>(at.end - at.begin)));
+    if (!at_limit(s.value) || at.begin < 0) continue;
+    const std::string given = last_number(statement_text(at));
     const double v = std::strtod(given.c_str(), nullptr);
     if (v <= INT32_MAX && v >= INT32_MIN) continue;
     add(out, Code::integer_saturated, at,

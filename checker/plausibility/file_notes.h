@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "checker/diagnostics/collector.h"
@@ -14,8 +15,10 @@ void note_file(const SimConfig &record, const std::string &file_name, const Stat
                Collector &out);
 
 // Whether an integer of the record stands at a limit of the 32-bit range,
-// where a larger number given is held; then the file's text is needed.
+// where a larger number given is held; then the statement's text is needed.
 bool may_be_saturated(const SimConfig &record, const StatementPlaces &places);
 // A warning for each integer given beyond the 32-bit range, which the
 // language holds at the nearest limit (`nphotons 99999999999`).
-void note_saturated(const SimConfig &record, const StatementPlaces &places, const std::string &text, Collector &out);
+// `statement_text` gives the text of a statement (at least its end).
+void note_saturated(const SimConfig &record, const StatementPlaces &places,
+                    const std::function<std::string(TextSpan)> &statement_text, Collector &out);

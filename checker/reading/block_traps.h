@@ -23,6 +23,21 @@ class BlockTraps {
   // At the end of the file: what is still to be said.
   void finish();
   bool block_broken() const { return open_.broken; }
+  // A block closed by the token after it waits to be reported: the next
+  // reduction the policy is told of says so.
+  bool unclosed_pending() const { return unclosed_pending_; }
+  // Each span held, for its places to be noted while the text is at hand.
+  template <class Visit>
+  void spans(Visit visit) const {
+    for (const Block *b : {&open_, &unclosed_}) {
+      for (const TextSpan &s : {b->opening, b->first_closing})
+        if (s.begin >= 0) visit(s);
+      if (b->last_end >= 0) visit(TextSpan{b->last_end, b->last_end});
+    }
+    for (const TextSpan &s : {unclosed_openings_[0], unclosed_openings_[1], unclosed_openings_[2],
+                              ended_.opening, last_property_span_})
+      if (s.begin >= 0) visit(s);
+  }
 
   // A block that a block keyword or a statement inside it ended unclosed,
   // and no block opened since: its kind (the grammar's symbol, 0 for none)

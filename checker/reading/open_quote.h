@@ -8,6 +8,7 @@
 
 #include "checker/diagnostics/collector.h"
 #include "checker/diagnostics/source_text.h"
+#include "checker/reading/scanned_text.h"
 
 class QuoteState {
  public:
@@ -36,18 +37,16 @@ class QuoteState {
   long long open_at() const { return open_at_; }
   long warning() const { return warning_; }
 
-  // The quote that opened the quoted body beginning at offset `body`, when
-  // it lies on an earlier line or in an earlier file: false for a string
-  // whose quote stands right before it.  `known` is the quote open when the
-  // body was read, if this file's.
-  bool opening_of(const SourceText &text, long long body, long long known, Related &out) const;
-  // The last quote of this file that opens a string (a quote right before
-  // a word character), or -1.
-  static long long last_opening(const SourceText &text, long long before = -1);
+  // The quote that opened the quoted body beginning at offset `body` (one
+  // the window holds), when it lies on an earlier line or in an earlier
+  // file: false for a string whose quote stands right before it.  `known`
+  // is the quote open when the body was read, if this file's.
+  bool opening_of(const ScannedText &text, long long body, long long known, Related &out) const;
   // A quote carried in from an earlier file, still open.
   bool carried(Related &out) const;
-  // At the end of the file: what the next file starts inside.
-  void file_ends(bool in_quote, const SourceText &text, const std::string &file_name);
+  // At the end of the file: what the next file starts inside; the quote's
+  // place from the window, or from what was noted of it.
+  void file_ends(bool in_quote, const ScannedText &text, const SourceText &noted, const std::string &file_name);
 
  private:
   long long open_at_ = -1;

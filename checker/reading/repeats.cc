@@ -63,6 +63,16 @@ constexpr bool every_flag_has_its_field() {
 }
 static_assert(every_flag_has_its_field());
 
+// Repeats::statement copies each size of value apart.
+constexpr bool sizes_copied() {
+  for (const Field &f : kAllFields.of)
+    if (f.kind != Field::none && f.kind != Field::name && f.size != sizeof(std::uint64_t) &&
+        f.size != sizeof(std::uint32_t) && f.size != 1)
+      return false;
+  return true;
+}
+static_assert(sizes_copied());
+
 std::string shown(const Field &f, std::uint64_t word, const std::string &name) {
   const auto integer = [](std::uint64_t w, int half) {
     int32_t v;
@@ -122,8 +132,9 @@ void Repeats::block(int production, TextSpan span, const SimConfig &c) {
 
 void Repeats::given_again(int production, TextSpan span, std::uint64_t now) {
   const Field &f = repeats::kFields.of[production];
-  const Value &last = last_[static_cast<std::size_t>(production)];
+  Value &last = last_[static_cast<std::size_t>(production)];
   report_repeat(production, span, shown(f, last.word, {}), shown(f, now, {}), last.at);
+  last = {true, span, now};
 }
 
 void Repeats::named(int production, TextSpan span, const SimConfig &c) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,18 +42,43 @@ class Repeats {
   void statement(int production, TextSpan span, const SimConfig &record) {
     const repeats::Field &f = repeats::kFields.of[production];
     if (f.kind == repeats::Field::none) return;
-    if (f.kind == repeats::Field::name) [[unlikely]] {
-      named(production, span, record);
-      return;
-    }
+    // The rare paths are left by a jump, so that this one saves no registers.
+    if (f.kind == repeats::Field::name) [[unlikely]]
+      return named(production, span, record);
+    // Each size a copy of its own, which the compiler makes a load.
+    const char *at = reinterpret_cast<const char *>(&record) + f.offset;
     std::uint64_t now = 0;
-    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.offset, f.size);
+    switch (f.size) {
+      case sizeof(std::uint64_t): std::memcpy(&now, at, sizeof(std::uint64_t)); break;
+      case sizeof(std::uint32_t): std::memcpy(&now, at, sizeof(std::uint32_t)); break;
+      default: std::memcpy(&now, at, 1); break;
+    }
     Value &last = last_[static_cast<std::size_t>(production)];
     if (last.given && now != last.word) [[unlikely]]
-      given_again(production, span, now);
-    last = {true, span, now};
+      return given_again(production, span, now);
+    // Member by member, as statement_places.h notes its spans.
+    last.given = true;
+    last.at.begin = span.begin;
+    std::atomic_signal_fence(std::memory_order_relaxed);
+    last.at.end = span.end;
+    last.word = now;
   }
   void block(int production, TextSpan span, const SimConfig &record);
+
+  // Each span held of the statements given and the block being read, for
+  // their places to be noted while the text is at hand; the openings of
+  // the blocks registered.
+  template <class Visit>
+  void spans(Visit visit) const {
+    for (const Value &v : last_)
+      if (v.given && v.at.begin >= 0) visit(v.at);
+    if (open_.begin >= 0) visit(open_);
+  }
+  template <class Visit>
+  void blocks(Visit visit) const {
+    for (const std::vector<TextSpan> *list : {&tissues_, &sources_, &detectors_})
+      for (const TextSpan &s : *list) visit(s);
+  }
 
  private:
   struct Value {
@@ -60,7 +86,7 @@ class Repeats {
     TextSpan at{-1, -1};
     std::uint64_t word = 0;  // its bytes in the record
   };
-  // A statement given before with another value.
+  // A statement given before with another value, which is now the last.
   void given_again(int production, TextSpan span, std::uint64_t now);
   // The segmentation file's statement, whose name is compared whole.
   void named(int production, TextSpan span, const SimConfig &record);

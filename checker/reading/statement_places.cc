@@ -29,6 +29,7 @@ int slot_of(int keyword) {
 StatementPlaces::StatementPlaces() : statements_(grammar::kProductionCount + 1, kNowhere) {}
 
 void StatementPlaces::reduced(int production, TextSpan span) {
+  registered_ = false;
   if (grammar::is_parameter(production) || grammar::is_flag_setting(production)) {
     statements_[production] = span;
     return;
@@ -53,14 +54,21 @@ void StatementPlaces::reduced(int production, TextSpan span) {
     ntissue_ = c.ntissue;
     // Type t is the t-th registered; slot 0 is never filled.
     if (tissues_.empty()) tissues_.push_back(Block{});
-    if (static_cast<int>(tissues_.size()) <= MAXTISSUE) tissues_.push_back(registered);
+    if (static_cast<int>(tissues_.size()) > MAXTISSUE) return;
+    tissues_.push_back(registered);
+    last_registered_ = &tissues_.back();
   } else if (production == production::source_closed && c.nsrc != nsrc_) {
     nsrc_ = c.nsrc;
     sources_.push_back(registered);
+    last_registered_ = &sources_.back();
   } else if (production == production::detector_closed && c.ndet != ndet_) {
     ndet_ = c.ndet;
     detectors_.push_back(registered);
+    last_registered_ = &detectors_.back();
+  } else {
+    return;
   }
+  registered_ = true;
 }
 
 TextSpan StatementPlaces::property_of(const std::vector<Block> &blocks, int i, int keyword) {

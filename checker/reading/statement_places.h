@@ -4,6 +4,8 @@
 // each of its values.  Fed by the parser's reductions.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <vector>
 
 #include "lang/reporting.h"
@@ -14,6 +16,40 @@ class StatementPlaces {
 
   // After the reduction of `production` (whose effect has run).
   void reduced(int production, TextSpan span);
+  // The same for a parameter or a flag setting, which it only notes: most
+  // of the reductions of a long file.
+  const TextSpan &statement_read(int production, long long begin, long long end) {
+    registered_ = false;
+    TextSpan &noted = statements_[static_cast<std::size_t>(production)];
+    noted.begin = begin;
+    // Apart: the compiler would else make the halves a pair in memory first
+    // and copy it, a load that waits on the two stores before it (once a
+    // statement, most of the cost of noting it).
+    std::atomic_signal_fence(std::memory_order_relaxed);
+    noted.end = end;
+    return noted;
+  }
+  // Whether the last reduction registered a tissue type, source or detector.
+  bool registered() const { return registered_; }
+
+  // Each span of a statement, or of the block being read, for its places
+  // to be noted while the text is at hand; the spans of the block
+  // registered last; those of every block registered.
+  template <class Visit>
+  void spans(Visit visit) const {
+    for (const TextSpan &s : statements_)
+      if (s.begin >= 0) visit(s);
+    block_spans(open_, visit);
+  }
+  template <class Visit>
+  void last_registered(Visit visit) const {
+    if (registered_) block_spans(*last_registered_, visit);
+  }
+  template <class Visit>
+  void blocks(Visit visit) const {
+    for (const std::vector<Block> *list : {&tissues_, &sources_, &detectors_})
+      for (const Block &b : *list) block_spans(b, visit);
+  }
 
   // The last statement of this production (a parameter or a flag setting), or {-1, -1}.
   TextSpan statement(int production) const;
@@ -45,10 +81,18 @@ class StatementPlaces {
     int production[4] = {0, 0, 0, 0};  // of each property
   };
   static TextSpan property_of(const std::vector<Block> &blocks, int i, int keyword);
+  template <class Visit>
+  static void block_spans(const Block &b, Visit visit) {
+    if (b.brace.begin >= 0) visit(b.brace);
+    for (const TextSpan &s : b.property)
+      if (s.begin >= 0) visit(s);
+  }
 
   std::vector<TextSpan> statements_;
   Block open_;
   bool block_begun_ = false;
   std::vector<Block> tissues_, sources_, detectors_;
   int ntissue_ = 0, nsrc_ = 0, ndet_ = 0;  // the record's counts last seen
+  bool registered_ = false;
+  const Block *last_registered_ = nullptr;
 };

@@ -32,6 +32,7 @@ void StrayCharacters::dropped(unsigned char c, long long at) {
   if (last_.end == at) {
     if (last_.missing > 0 && is_continuation(c)) {
       if (last_.end == last_.begin + 1) last_.second = c;
+      last_.bytes[last_.end - last_.begin] = c;
       --last_.missing;
       extend_last();
       return;
@@ -46,7 +47,7 @@ void StrayCharacters::dropped(unsigned char c, long long at) {
   finish_last();
   ProblemReport p = describe_stray_character(static_cast<char>(c));
   last_ = {out_->add(p.code, at, at + 1, std::move(p.message), std::move(p.hint)), at, at + 1, c, 0,
-           continuations(c) > 0 ? continuations(c) : 0, 1};
+           continuations(c) > 0 ? continuations(c) : 0, 1, {c, 0, 0, 0}};
   // A blank, not nothing: the character ends the word before it, as a blank does.
   if (last_.index >= 0) out_->kept_at(last_.index).fix = {at, at + 1, " "};
 }
@@ -71,17 +72,15 @@ void StrayCharacters::withdraw_last() {
   last_ = Run{};
 }
 
-void StrayCharacters::complete(const SourceText &text) {
+void StrayCharacters::complete() {
   finish_last();
-  const std::string &bytes = text.text();
   for (const Run &r : to_complete_) {
-    if (r.end > static_cast<long long>(bytes.size())) continue;
     Diagnostic &d = out_->kept_at(r.index);
     d.end = r.end;
     // A run of one byte, or one character of several.
     const std::size_t length = static_cast<std::size_t>(r.count > 1 ? 1 : r.end - r.begin);
     std::string instead;
-    ProblemReport p = describe_stray_text(std::string_view(bytes).substr(static_cast<std::size_t>(r.begin), length),
+    ProblemReport p = describe_stray_text(std::string_view(reinterpret_cast<const char *>(r.bytes), length),
                                           r.count, &instead);
     d.message = std::move(p.message);
     d.hint = std::move(p.hint);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "checker/diagnostics/collector.h"
-#include "checker/diagnostics/source_text.h"
+#include "lang/reporting.h"
 
 class StrayCharacters {
  public:
@@ -28,9 +28,16 @@ class StrayCharacters {
   // a `µ` of a keyword).
   void withdraw_last();
 
-  // Completes the words of those that need the text: runs, characters of
-  // several bytes, the carriage returns' count.
-  void complete(const SourceText &text);
+  // Completes the words of those that need more than their first byte:
+  // runs, characters of several bytes, the carriage returns' count.
+  void complete();
+  // Each span of a run still to be completed, for its places to be noted
+  // while the text is at hand.
+  template <class Visit>
+  void spans(Visit visit) const {
+    if (last_.begin >= 0) visit(TextSpan{last_.begin, last_.end});
+    for (const Run &r : to_complete_) visit(TextSpan{r.begin, r.end});
+  }
 
  private:
   struct Run {
@@ -40,6 +47,7 @@ class StrayCharacters {
     unsigned char second = 0;  // the second byte of a character
     int missing = 0;           // continuation bytes a UTF-8 character still needs
     long count = 0;            // of a byte repeated
+    unsigned char bytes[4] = {};  // the character's, as dropped
   };
   // The last run ends: kept for complete() when its words need the text.
   void finish_last();

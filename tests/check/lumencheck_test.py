@@ -8,6 +8,7 @@ Usage: lumencheck_test.py LUMENCHECK SCHEMA FILES_DIR
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -436,6 +437,8 @@ class CommandLine(unittest.TestCase):
             (["--format=xml", "a.cfg"], 2, [], "unknown format 'xml'"),
             (["--ignore", "no-such-code", "a.cfg"], 2, [], "unknown code 'no-such-code'"),
             (["-W", "all", "a.cfg"], 2, [], "'-W' takes one value: error"),
+            (["--max-input=0", "a.cfg"], 2, [], "'--max-input' takes a size in bytes, such as 65536, 512K, 64M or 2G"),
+            (["--max-input", "1T", "a.cfg"], 2, [], "'--max-input' takes a size in bytes"),
         ]
         with Folder(files) as d:
             for args, status, codes, err_text in cases:
@@ -487,6 +490,56 @@ class CommandLine(unittest.TestCase):
             status, records, err = json_lines(["empty"], d)
             self.assertEqual((status, records), (0, []))
             self.assertIn("empty: no .cfg file in this directory", err)
+
+    def test_a_file_larger_than_the_limit_is_refused_and_the_next_is_checked(self):
+        limit = "holds more than 1024 bytes, the limit on a configuration file (--max-input changes it)"
+        files = {"big.cfg": VALID + ";" + "x" * 2000 + "\n", "bad.cfg": "nphotons x\n" + VALID, "short.cfg": "nphotons x\n",
+                 "exact.cfg": VALID + ";" + "x" * (1024 - len(VALID) - 2) + "\n"}
+        with Folder(files) as d:
+            # A regular file by its size, before it is read.
+            status, records, _ = json_lines(["--max-input=1K", "big.cfg", "bad.cfg", "exact.cfg"], d)
+            self.assertEqual(status, 2)
+            self.assertEqual([(r["file"], r["line"], r["code"]) for r in records][:2],
+                             [("big.cfg", None, "unreadable-file"), ("bad.cfg", 1, "syntax-error")])
+            self.assertEqual(records[0]["message"], "cannot read the file: it " + limit)
+            self.assertNotIn("exact.cfg", [r["file"] for r in records], "a file of exactly the limit is read")
+            # A pipe or a device where its reading reaches the limit: there.
+            p = subprocess.run([LUMENCHECK, "--max-input=100", "-", "short.cfg"], input=b"nphotons 5\n" * 50,
+                               capture_output=True, cwd=d)
+            self.assertEqual(p.returncode, 2)
+            self.assertTrue(p.stdout.decode().startswith(
+                "<stdin>:10:2: error: cannot read the file: it holds more than 100 bytes"), p.stdout)
+            self.assertIn("short.cfg:1:10: error:", p.stdout.decode())
+            status, records, _ = json_lines(["--max-input=64K", "/dev/zero", "short.cfg"], d)
+            self.assertEqual(status, 2)
+            self.assertEqual([(r["file"], r["line"], r["column"], r["code"]) for r in records][:3],
+                             [("/dev/zero", 1, 1, "stray-character"), ("/dev/zero", 1, 65537, "unreadable-file"),
+                              ("short.cfg", 1, 10, "syntax-error")])
+
+    def test_memory_running_out_is_the_files_diagnostic_in_the_form_asked(self):
+        # A word longer than what the address space leaves the scanner's buffer.
+        files = {"word.cfg": "nphotons 5\nseed " + "w" * (48 << 20) + "\n"}
+        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (96 << 20, 96 << 20))
+        with Folder(files) as d:
+            p = subprocess.run([LUMENCHECK, "--format=json", "word.cfg"], capture_output=True, cwd=d, preexec_fn=limit)
+            if b"AddressSanitizer" in p.stderr:
+                self.skipTest("the sanitizers' own memory takes the address space")
+            self.assertEqual(p.returncode, 2, p.stderr)
+            last = json.loads(p.stdout.decode().splitlines()[-1])
+            VALIDATOR.validate(last)
+            self.assertEqual((last["file"], last["code"]), ("word.cfg", "scanner-failure"))
+            self.assertIn("out of dynamic memory in ", last["message"])
+
+    def test_effective_records_of_several_files_are_one_array(self):
+        files = {"a.cfg": VALID, "b.cfg": "nphotons x\n" + VALID, "c.cfg": VALID.replace("1000", "2000")}
+        with Folder(files) as d:
+            status, out, err = run(["--effective", "a.cfg", "b.cfg", "c.cfg"], d)
+            self.assertEqual(status, 1)
+            documents = json.loads(out)
+            self.assertEqual([doc["file"] for doc in documents], ["a.cfg", "c.cfg"])
+            self.assertEqual(documents[1]["record"]["nphotons"]["value"], 2000)
+            status, out, _ = run(["--effective", "b.cfg", "b.cfg"], d)
+            self.assertEqual(out, "[]\n")
 
     def test_lost_standard_output_is_status_2(self):
         for args in (["mistakes.cfg"], ["mistakes_fixed.cfg"], ["--help"], ["--effective", "mistakes_fixed.cfg"]):

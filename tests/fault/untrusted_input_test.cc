@@ -132,7 +132,9 @@ TEST_F(Untrusted, EveryKindOfFileEndsWithItsMessage) {
 
 #ifdef LUMENCHECK_PROGRAM
 // One run over them all: each is its file's error, and the file after them
-// is checked. (A directory stands for its .cfg files.)
+// is checked. (A directory stands for its .cfg files.) An input read to the
+// limit is refused where the limit falls, after what its bytes up to there
+// hold (the device's zero bytes, stray characters).
 TEST_F(Untrusted, LumencheckAnswersEachAndGoesOn) {
   start_writer();
   const child::Outcome r = run(LUMENCHECK_PROGRAM, {"--max-input", kLimit, "s.cfg", "zero.cfg", "pipe.cfg", "a.cfg"});
@@ -142,7 +144,10 @@ TEST_F(Untrusted, LumencheckAnswersEachAndGoesOn) {
                            "configuration file (--max-input changes it) [unreadable-file]\n";
   EXPECT_EQ(r.out.substr(0, r.out.find("a.cfg:")),
             "s.cfg: error: cannot read the file: it is a socket, not a configuration file [unreadable-file]\n"
-            "zero.cfg" + over + "pipe.cfg" + over);
+            "zero.cfg:1:1: warning: stray character byte 0x00, 1024 times in a row, is not part of the language; "
+            "each is dropped (\"Unrecognized token\") [stray-character]\n    hint: remove them\n"
+            "zero.cfg:1:1025" + over +
+            "pipe.cfg:74:3" + over);  // 73 lines of 14 bytes, then 2
   EXPECT_NE(r.out.find("a.cfg:"), std::string::npos) << r.out;
 }
 #endif

@@ -287,13 +287,19 @@ TEST_F(Recovery, EachReductionWithTheSpanOfItsTokens) {
   const struct {
     int production;
     long long begin, end;
-  } expected[] = {{10, 0, 2}, {37, 2, 4}, {51, 5, 10}, {49, 4, 10}, {47, 10, 12}, {39, 2, 13}};
+  } expected[] = {{production::seed, 0, 2},   {production::detector_opened, 2, 4}, {production::pos, 4, 10},
+                  {production::radius, 10, 12}, {production::detector_closed, 2, 13}};
   for (const auto &e : expected) {
     SCOPED_TRACE(e.production);
     EXPECT_EQ(span_of(e.production).begin, e.begin);
     EXPECT_EQ(span_of(e.production).end, e.end);
   }
-  EXPECT_EQ(span_of(1).begin, -1) << "an empty production has no span";
+  // The values inside a statement and the list of statements are not told.
+  for (int untold : {production::config_empty, production::statement_added, production::vector_value,
+                     production::integer_number}) {
+    SCOPED_TRACE(untold);
+    EXPECT_EQ(span_of(untold).begin, -2);
+  }
 }
 
 }  // namespace
