@@ -25,9 +25,10 @@
 // Two paths.  The fast loop drops the separators before a match
 // (yy_separator: blanks, newlines, commas, equals signs), counting their
 // newlines, and takes a match that ends within the buffered text.  yylex's
-// copy of it calls nothing while it matches; a skip state (searched with
+// copy of it calls nothing while it matches: it searches a skip state (a
+// comment) a word at a time for a few words; a longer one (searched with
 // memchr) and an action that returns no token (a quote opened or closed, a
-// stray character) go on in a second copy, scan_on, which may.
+// stray character) go on in a second copy, scan_on, which may call.
 // Whatever else comes - refills, NULs of the data, IN_QUOTE where the line
 // holds a further quote - goes on in the one slow loop, scan_slowly, which
 // takes one match at a time, exactly as the rules are written.
@@ -132,6 +133,33 @@ inline char *find_exit(char *cp, Row s) {
   if (yy_current_buffer->status == SB_NEW) [[unlikely]]
     take_up_at_nul(cp, hit);
   return hit;
+}
+
+// The same within the next few words from cp, without a call, for the fast
+// loop's copy that calls nothing: most comments are short, and a call of
+// memchr would cost more than the search.  Null when the exit lies further
+// on, past the buffered text, or the buffer is new (its NULs must be taken
+// up): find_exit decides then.
+inline char *find_exit_near(char *cp, Row s) {
+#if SCAN_DIGITS_BY_WORD
+  const ScanBuffer *const b = yy_current_buffer;
+  if (b->status == SB_NEW) return nullptr;
+  const char *const end = b->chars + yy_n_chars;
+  const uint64_t exit_bytes = scan_bytes(yy_skip_byte[(s - kScanLiveEnd) / kScanClasses]);
+  constexpr int kWords = 4;
+  for (int i = 0; i < kWords && end - cp >= 8; ++i, cp += 8) {
+    uint64_t w;
+    memcpy(&w, cp, 8);
+    const uint64_t x = w ^ exit_bytes;
+    // The high bit of the first zero byte of x, exactly (only bytes after it
+    // may show false ones).
+    const uint64_t hit = (x - scan_bytes(1)) & ~x & scan_bytes(0x80);
+    if (hit != 0) return cp + (__builtin_ctzll(hit) >> 3);
+  }
+#else
+  (void)cp, (void)s;
+#endif
+  return nullptr;
 }
 
 // The same, entered on the byte at cp: the byte that leaves it, or the end
@@ -390,10 +418,12 @@ template <bool kLeaf>
       if (s >= kScanEndOfBuffer && cp == bp) return rescan_separators(start);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
-      // through with memchr, in scan_on's copy, which may call.  The byte
-      // that leaves it ends the match (scangen makes sure of that).
+      // through a word at a time here, or with memchr in scan_on's copy,
+      // which may call.  The byte that leaves it ends the match (scangen
+      // makes sure of that).
       if constexpr (kLeaf) return scan_on(bp, cp, s);
-      char *const exit = find_exit(cp + 1, s);
+      char *exit = find_exit_near(cp + 1, s);
+      if (exit == nullptr) exit = find_exit(cp + 1, s);
       if (exit != nullptr) {
         s = step(s, exit);
         how = yy_end[s - kScanEnds];
@@ -425,11 +455,11 @@ template <bool kLeaf>
     if (how.action == ACT_TOKEN) return how.token;
     // A real, ending in a jump, before the test for dropped text.
     if (how.action == ACT_REAL) return real_token(bp, static_cast<int>(cp - bp));
-    if (drops(how)) [[unlikely]] {  // GCOVR_EXCL_BR_LINE: in yylex's copy that drops every separator no match drops text (a comment goes on in scan_on's copy)
+    if (drops(how)) [[unlikely]] {
       // Dropped text is no token: the byte after it goes back.
       *cp = yy_hold_char;
-      // Only a comment, in scan_on's copy, or a newline where IN_QUOTE
-      // matches as INITIAL ends here: the other rules that drop text begin
+      // Only a comment or a newline where IN_QUOTE matches as INITIAL
+      // ends here: the other rules that drop text begin
       // with a separator, which pass_separators has dropped.
       if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: see above
       count_newlines(1);
