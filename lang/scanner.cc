@@ -25,10 +25,10 @@
 // Two paths.  The fast loop drops the separators before a match
 // (yy_separator: blanks, newlines, commas, equals signs), counting their
 // newlines, and takes a match that ends within the buffered text.  yylex's
-// copy of it calls nothing while it matches: it searches a skip state (a
-// comment) a word at a time for a few words; a longer one (searched with
-// memchr) and an action that returns no token (a quote opened or closed, a
-// stray character) go on in a second copy, scan_on, which may call.
+// copy of it calls nothing while it matches; a skip state (a comment,
+// searched a word at a time, then with memchr) and an action that returns
+// no token (a quote opened or closed, a stray character) go on in a second
+// copy, scan_on, which may call.
 // Whatever else comes - refills, NULs of the data, IN_QUOTE where the line
 // holds a further quote - goes on in the one slow loop, scan_slowly, which
 // takes one match at a time, exactly as the rules are written.
@@ -135,26 +135,26 @@ inline char *find_exit(char *cp, Row s) {
   return hit;
 }
 
-// The same within the next few words from cp, without a call, for the fast
-// loop's copy that calls nothing: most comments are short, and a call of
-// memchr would cost more than the search.  Null when the exit lies further
-// on, past the buffered text, or the buffer is new (its NULs must be taken
-// up): find_exit decides then.
+// The same within the next word from cp, without memchr: many comments
+// are that short, and for them the call (and, in a new buffer, the search
+// for a NUL among the bytes passed) would cost more than the search.  Null
+// when the exit lies further on or past the buffered text, or a NUL comes
+// before it (where a new buffer is taken up): find_exit decides then.
 inline char *find_exit_near(char *cp, Row s) {
 #if SCAN_DIGITS_BY_WORD
-  const ScanBuffer *const b = yy_current_buffer;
-  if (b->status == SB_NEW) return nullptr;
-  const char *const end = b->chars + yy_n_chars;
+  const char *const end = yy_current_buffer->chars + yy_n_chars;
   const uint64_t exit_bytes = scan_bytes(yy_skip_byte[(s - kScanLiveEnd) / kScanClasses]);
-  constexpr int kWords = 4;
-  for (int i = 0; i < kWords && end - cp >= 8; ++i, cp += 8) {
+  if (end - cp >= 8) {
     uint64_t w;
     memcpy(&w, cp, 8);
     const uint64_t x = w ^ exit_bytes;
-    // The high bit of the first zero byte of x, exactly (only bytes after it
-    // may show false ones).
-    const uint64_t hit = (x - scan_bytes(1)) & ~x & scan_bytes(0x80);
-    if (hit != 0) return cp + (__builtin_ctzll(hit) >> 3);
+    // The high bits of the first exit byte and of the first NUL, exactly
+    // (only bytes after each may show false ones).
+    const uint64_t hits = (((x - scan_bytes(1)) & ~x) | ((w - scan_bytes(1)) & ~w)) & scan_bytes(0x80);
+    if (hits != 0) {
+      char *const hit = cp + (__builtin_ctzll(hits) >> 3);
+      return *hit != 0 ? hit : nullptr;
+    }
   }
 #else
   (void)cp, (void)s;
@@ -418,9 +418,8 @@ template <bool kLeaf>
       if (s >= kScanEndOfBuffer && cp == bp) return rescan_separators(start);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
-      // through a word at a time here, or with memchr in scan_on's copy,
-      // which may call.  The byte that leaves it ends the match (scangen
-      // makes sure of that).
+      // through in scan_on's copy, which may call (memchr).  The byte that
+      // leaves it ends the match (scangen makes sure of that).
       if constexpr (kLeaf) return scan_on(bp, cp, s);
       char *exit = find_exit_near(cp + 1, s);
       if (exit == nullptr) exit = find_exit(cp + 1, s);
