@@ -13,10 +13,18 @@ add_library(parser_core OBJECT parser.cc direct_parser.cc direct_parser_position
 # made into a vector, a half is read where a whole pair was stored, which
 # the processor must wait for, once a value: the driver with positions is
 # kept to its halves.
-set_source_files_properties(direct_parser_positions.cc PROPERTIES COMPILE_OPTIONS
-  "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>;$<$<CXX_COMPILER_ID:Clang>:-fno-slp-vectorize>")
+set(halves_kept "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>;$<$<CXX_COMPILER_ID:Clang>:-fno-slp-vectorize>")
+set_source_files_properties(direct_parser_positions.cc PROPERTIES COMPILE_OPTIONS "${halves_kept}")
 target_include_directories(parser_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(parser_core PUBLIC model)
+
+# The same driver reading the scanner's spans in line: for the programs
+# that link the scanner's own objects (reader/'s positioned_reader).
+add_library(parser_scanner_spans OBJECT direct_parser_scanner_spans.cc)
+add_dependencies(parser_scanner_spans parser_core)  # the generated code
+set_source_files_properties(direct_parser_scanner_spans.cc PROPERTIES COMPILE_OPTIONS "${halves_kept}")
+target_include_directories(parser_scanner_spans PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+target_link_libraries(parser_scanner_spans PUBLIC model)
 
 add_library(parser STATIC $<TARGET_OBJECTS:parser_core>)
 target_link_libraries(parser PUBLIC lexmod model)

@@ -142,7 +142,7 @@ long add_made(Code code, TextSpan at, Make &&make) {
 // Asked of every token the parser shifts: while a file is read, the
 // scanner's buffer and token are always set.
 TextSpan token_span() {
-  const long long begin = scan_origin + (yytext - yy_current_buffer->chars);
+  const long long begin = scan_token_offset();
   return {begin, begin + yyleng};
 }
 
@@ -542,7 +542,7 @@ void checker_reduced(int production, TextSpan span) {
   if (!kWatched.at[production].plain_statement || s.traps.unclosed_pending()) return looked_at(s, production, span);
   const TextSpan &noted = s.places.statement_read(production, span.begin, span.end);
   s.holding.statement_from = noted.end;
-  s.repeats.statement(production, noted, *cur_config);
+  s.repeats.valued(production, noted, *cur_config);
   if (s.follower != nullptr) s.follower->reduced(production, noted);
 }
 
@@ -653,7 +653,8 @@ void Session::forget_stale_notes() {
 // The effects' notices say nothing about problems.
 void no_notice(const char *) {}
 
-const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checker_reduced, true, checker_repair};
+const ReadPolicy kCheckerPolicy = {
+    checker_report, no_notice, token_span, checker_reduced, true, checker_repair, parse_direct_with_scanner_spans};
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;

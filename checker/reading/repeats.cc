@@ -1,5 +1,6 @@
 #include "checker/reading/repeats.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,12 @@ namespace {
 
 using repeats::Field;
 
-constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) { return {kind, offset, size}; }
+constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  const std::size_t word_at = offset + kWord <= sizeof(SimConfig) ? offset : sizeof(SimConfig) - kWord;
+  return {kind, offset, size, word_at, static_cast<unsigned>(8 * (offset - word_at)),
+          size >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1};
+}
 
 constexpr repeats::Fields all_fields() {
   repeats::Fields all;
@@ -63,15 +69,27 @@ constexpr bool every_flag_has_its_field() {
 }
 static_assert(every_flag_has_its_field());
 
-// Repeats::statement copies each size of value apart.
-constexpr bool sizes_copied() {
+// Repeats::valued reads a whole word inside the record that holds each
+// field's bytes, which a shift brings first.
+constexpr bool words_inside() {
   for (const Field &f : kAllFields.of)
-    if (f.kind != Field::none && f.kind != Field::name && f.size != sizeof(std::uint64_t) &&
-        f.size != sizeof(std::uint32_t) && f.size != 1)
+    if (f.kind != Field::none && f.kind != Field::name &&
+        (f.size > sizeof(std::uint64_t) || f.word_at > f.offset ||
+         f.offset + f.size > f.word_at + sizeof(std::uint64_t) || f.word_at + sizeof(std::uint64_t) > sizeof(SimConfig)))
       return false;
   return true;
 }
-static_assert(sizes_copied());
+static_assert(words_inside());
+static_assert(std::endian::native == std::endian::little, "a field's bytes are the low ones of the word read");
+
+// The segmentation file's alone is a name (Repeats::valued is told of the
+// others).
+constexpr bool one_name() {
+  for (int p = 1; p <= grammar::kProductionCount; ++p)
+    if ((kAllFields.of[p].kind == Field::name) != (p == production::seg_file)) return false;
+  return true;
+}
+static_assert(one_name());
 
 std::string shown(const Field &f, std::uint64_t word, const std::string &name) {
   const auto integer = [](std::uint64_t w, int half) {

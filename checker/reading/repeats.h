@@ -26,6 +26,12 @@ struct Field {
   enum Kind : unsigned char { none, integer, real, range, flag, name } kind = none;
   std::size_t offset = 0;  // of the value in SimConfig
   std::size_t size = 0;    // of the bytes compared
+  // Where a whole word is read that holds those bytes (inside the record),
+  // how far it is shifted down to bring them first, and the mask that keeps
+  // them alone.
+  std::size_t word_at = 0;
+  unsigned shift = 0;
+  std::uint64_t mask = 0;
 };
 struct Fields {
   Field of[grammar::kProductionCount + 1] = {};
@@ -40,19 +46,19 @@ class Repeats {
 
   // After a parameter statement or a flag setting, or a block's `{` or `}`.
   void statement(int production, TextSpan span, const SimConfig &record) {
+    // The rare paths are left by a jump, so that this one saves no registers.
+    if (repeats::kFields.of[production].kind == repeats::Field::name) [[unlikely]]
+      return named(production, span, record);
+    valued(production, span, record);
+  }
+  // The same for a statement whose value, if it has one, is a word of the
+  // record: every one but the segmentation file's.
+  void valued(int production, TextSpan span, const SimConfig &record) {
     const repeats::Field &f = repeats::kFields.of[production];
     if (f.kind == repeats::Field::none) return;
-    // The rare paths are left by a jump, so that this one saves no registers.
-    if (f.kind == repeats::Field::name) [[unlikely]]
-      return named(production, span, record);
-    // Each size a copy of its own, which the compiler makes a load.
-    const char *at = reinterpret_cast<const char *>(&record) + f.offset;
-    std::uint64_t now = 0;
-    switch (f.size) {
-      case sizeof(std::uint64_t): std::memcpy(&now, at, sizeof(std::uint64_t)); break;
-      case sizeof(std::uint32_t): std::memcpy(&now, at, sizeof(std::uint32_t)); break;
-      default: std::memcpy(&now, at, 1); break;
-    }
+    std::uint64_t now;
+    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.word_at, sizeof now);
+    now = (now >> f.shift) & f.mask;
     Value &last = last_[static_cast<std::size_t>(production)];
     if (last.given && now != last.word) [[unlikely]]
       return given_again(production, span, now);
