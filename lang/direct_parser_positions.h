@@ -39,7 +39,7 @@ int drive_with_positions(const ReadPolicy &policy) {
   // 1 once a syntax error was recovered from.
   int parse_result = 0;
   TextSpan (*const policy_span)() = policy.token_span;
-  auto token_span = [policy_span]() __attribute__((always_inline)) -> TextSpan {
+  auto token_span = [=]() __attribute__((always_inline)) -> TextSpan {
     if constexpr (kScannerSpansTold) {
       const long long begin = scan_base + static_cast<long long>(reinterpret_cast<uintptr_t>(yytext));
       return {begin, begin + yyleng};
