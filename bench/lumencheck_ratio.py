@@ -5,7 +5,7 @@ Each figure is taken pair by pair (A B A B ...), so that a drift of the
 machine's speed during the run moves both sides of a ratio alike; the ratio
 is that of the processor time (user + system) of each pair, and the median
 of the pairs is printed with their spread. Peak memory is the largest
-resident size of one process of the command (the kernel's own count).
+resident size of one process of the command, as /usr/bin/time gives it.
 
   1. a valid file of 40 MB: lumencheck over lumenprep (the budget: 1.3);
      the same file with one error at its end; the file through a pipe, for
@@ -38,19 +38,25 @@ CHECK = os.path.join(BUILD, "lumencheck")
 PREP = os.path.join(BUILD, "lumenprep")
 
 
-def run(command, cwd):
+def run(command, cwd, peak=False):
     """One run of a shell command line: (processor seconds, wall seconds, peak KiB).
-    A pipe's processes count together: the shell waits for them all."""
-    with open(os.devnull, "wb") as null:
+    A pipe's processes count together: the shell waits for them all. The
+    peak is taken by /usr/bin/time, a small process: a process started
+    from this one would count this one's memory as its own (Linux keeps
+    the largest resident size across exec)."""
+    with open(os.devnull, "wb") as null, tempfile.NamedTemporaryFile("r") as kib:
         start = time.monotonic()
-        p = subprocess.Popen(["sh", "-c", command], cwd=cwd, stdin=subprocess.DEVNULL,
-                             stdout=null, stderr=null)
+        argv = ["sh", "-c", command]
+        if peak:
+            argv = ["/usr/bin/time", "-f", "%M", "-o", kib.name] + argv
+        p = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=null, stderr=null)
         _, status, usage = os.wait4(p.pid, 0)
         wall = time.monotonic() - start
+        most = int(kib.read().split()[-1]) if peak else 0
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode not in (0, 1):
-        sys.exit(f"exit status {p.returncode}: {command}")
-    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss
+        print(f"exit status {p.returncode}: {command}", flush=True)
+    return usage.ru_utime + usage.ru_stime, wall, most
 
 
 def paired(a, b, cwd, runs=RUNS):
@@ -59,7 +65,7 @@ def paired(a, b, cwd, runs=RUNS):
     pairs = [(run(a, cwd), run(b, cwd)) for _ in range(runs)]
     ratios = sorted(x[0] / y[0] for x, y in pairs)
     return (statistics.median(x[0] for x, _ in pairs), statistics.median(y[0] for _, y in pairs),
-            statistics.median(ratios), ratios[0], ratios[-1], max(x[2] for x, _ in pairs))
+            statistics.median(ratios), ratios[0], ratios[-1], run(a, cwd, peak=True)[2])
 
 
 def report(name, a, b, cwd, budget=None):
@@ -71,13 +77,18 @@ def report(name, a, b, cwd, budget=None):
 
 def make_inputs(work):
     base = open(os.path.join(ROOT, "examples", "head_model.cfg")).read()
-    # The example, then its parameters again and again (the last value counts).
+    # The example, then its parameters again and again (the last value
+    # counts), written a block at a time.
     filler = ("freq 100\nstart_time 0\ngate_width 1e-10\nngates 40\n"
               "dx 1.5 dy 1.5 dz 1.5 ; voxel size in mm\nset_flag mirror 0\n")
+    block = filler * 10_000
     for name, size in (("valid.cfg", 40_000_000), ("valid_400.cfg", 400_000_000)):
         with open(os.path.join(work, name), "w") as f:
             f.write(base)
-            f.write(filler * ((size - len(base)) // len(filler)))
+            count = (size - len(base)) // len(filler)
+            for _ in range(count // 10_000):
+                f.write(block)
+            f.write(filler * (count % 10_000))
         shutil.copyfile(os.path.join(work, name), os.path.join(work, "error_at_end_" + name))
         with open(os.path.join(work, "error_at_end_" + name), "a") as f:
             f.write("nphotons x\n")
@@ -102,7 +113,7 @@ def main():
               f"lumencheck / lumenprep, processor time, {RUNS} pairs")
         report("plain", f"{check} valid.cfg", f"{prep} valid.cfg", work, 1.3)
         report("one error at the end", f"{check} error_at_end_valid.cfg", f"{prep} error_at_end_valid.cfg", work, 1.3)
-        report("through a pipe", f"cat valid.cfg | {check} -", f"cat valid.cfg | {prep} stdin.cfg", work, 1.3)
+        report("through a pipe", f"cat valid.cfg | {check} /dev/stdin", f"cat valid.cfg | {prep} stdin.cfg", work, 1.3)
         report("--effective", f"{check} --effective valid.cfg", f"{prep} valid.cfg", work, 1.5)
         report("--format=json", f"{check} --format=json valid.cfg", f"{prep} valid.cfg", work, 1.3)
 
@@ -110,14 +121,14 @@ def main():
                  ("--format=json", "{} --format=json error_at_end_valid_400.cfg"),
                  ("--effective", "{} --effective valid_400.cfg"),
                  ("--effective --format=json", "{} --effective --format=json error_at_end_valid_400.cfg"),
-                 ("through a pipe", "cat error_at_end_valid_400.cfg | {} -"),
-                 ("--effective through a pipe", "cat valid_400.cfg | {} --effective -")]
+                 ("through a pipe", "cat error_at_end_valid_400.cfg | {} /dev/stdin"),
+                 ("--effective through a pipe", "cat valid_400.cfg | {} --effective /dev/stdin")]
         print("== a file of 400 MB: peak memory (budget 16 MB)")
         for name, command in forms:
-            seconds, _, peak = run(command.format(check), work)
+            seconds, _, peak = run(command.format(check), work, peak=True)
             line = f"{name:<34} {seconds:7.2f} s  peak {peak / 1024:6.1f} MB"
             if BASE is not None:
-                base_seconds, _, base_peak = run(command.format(f"exec {BASE}/lumencheck"), work)
+                base_seconds, _, base_peak = run(command.format(f"exec {BASE}/lumencheck"), work, peak=True)
                 line += f"   base: {base_seconds:7.2f} s  peak {base_peak / 1024:7.1f} MB"
             print(line + ("" if peak < 16 * 1024 else "  OVER 16 MB"), flush=True)
 
@@ -126,7 +137,7 @@ def main():
         report("--effective over plain", f"cd many && {check} --effective *.cfg", f"cd many && {check} *.cfg", work, 3.0)
 
         for n in (250_000, 1_000_000):
-            seconds, _, peak = run(f"{check} errors_{n}.cfg", work)
+            seconds, _, peak = run(f"{check} errors_{n}.cfg", work, peak=True)
             out = subprocess.run([CHECK, f"errors_{n}.cfg"], cwd=work, capture_output=True, text=True).stdout
             lines = out.splitlines()
             print(f"== {n} syntax errors: {seconds:.3f} s, peak {peak / 1024:.1f} MB; output {len(lines)} lines; "
@@ -136,7 +147,8 @@ def main():
             print(f"== this build's lumencheck / the base's ({BASE})")
             base = f"exec {BASE}/lumencheck"
             for name, command in (("plain", "{} valid.cfg"), ("one error at the end", "{} error_at_end_valid.cfg"),
-                                  ("through a pipe", "cat valid.cfg | {} -"), ("--effective", "{} --effective valid.cfg"),
+                                  ("through a pipe", "cat valid.cfg | {} /dev/stdin"),
+                                  ("--effective", "{} --effective valid.cfg"),
                                   ("--format=json", "{} --format=json valid.cfg"),
                                   ("100,000 files", "cd many && {} *.cfg"),
                                   ("100,000 files --effective", "cd many && {} --effective *.cfg"),

@@ -115,10 +115,18 @@ struct Session : ScannedText::Watcher {
   // Where the reading ends after an error that stops it.
   std::jmp_buf *after_fatal = nullptr;
   std::size_t notes_kept = 0;
+  // The spans of the blocks closed that later diagnostics may name (those
+  // registered, and their openings), and the offsets the follower keeps of
+  // them: noted as they leave the window, the follower's also at the end.
+  std::vector<TextSpan> blocks_closed;
+  std::vector<long long> follower_kept;
 
   void arrived(long long from, long long to) override { placing.arrived(from, to); }
   void leaving(long long from, long long to) override;
-  // Notes what is still to be noted of the text the window holds.
+  // Notes what is still to be noted of the text the window holds once the
+  // file is read and every diagnostic made: the offsets the follower keeps
+  // and the quotes the next file may speak of (the diagnostics' own places
+  // are note_diagnostics').
   void note_held();
   // Notes the places of every kept diagnostic (its fix and the places it
   // speaks of too) that lie in [from, to), held.
@@ -508,14 +516,15 @@ constexpr int held_slot(int production) {
   }
   s.traps.reduced(production, span);
   s.places.reduced(production, span);
-  // A block that registered is noted now, at its `}`, the token just read.
-  if (s.places.registered()) s.places.last_registered([&s](TextSpan at) { s.placing.span(at.begin, at.end); });
+  // A block that registered is noted as it leaves the window, once the
+  // statement places have let it go.
+  if (s.places.registered()) s.places.last_registered([&s](TextSpan at) { s.blocks_closed.push_back(at); });
   if (w.value) s.repeats.statement(production, span, *cur_config);
   else if (w.block) s.repeats.block(production, span, *cur_config);
   // The opening of a block closed, which the repeats keep if it registered.
   if (grammar::closes_block(production)) {
     const TextSpan opening = s.traps.opening();
-    if (opening.begin >= 0) s.placing.span(opening.begin, opening.end);
+    if (opening.begin >= 0) s.blocks_closed.push_back(opening);
   }
   if (production == production::seg_file && scan_in_quote()) {
     // The body of an opening quote with no closing one on its line.
@@ -533,7 +542,7 @@ constexpr int held_slot(int production) {
   if (s.follower != nullptr) {
     s.follower->reduced(production, span);
     if (grammar::closes_block(production))
-      s.follower->offsets(true, [&s](long long at) { s.placing.offset(at); });
+      s.follower->offsets(true, [&s](long long at) { s.follower_kept.push_back(at); });
   }
 }
 
@@ -560,6 +569,15 @@ void Session::leaving(long long from, long long to) {
   traps.spans(span);
   strays.spans(span);
   repeats.spans(span);
+  std::erase_if(blocks_closed, [&](TextSpan s) {
+    span(s);
+    return s.begin < to + kMargin;
+  });
+  std::erase_if(follower_kept, [&](long long at) {
+    if (!soon(at) && at >= from) return false;
+    placing.offset(at);
+    return true;
+  });
   // The tokens and values on the parser's stack: a statement whose words
   // lie far apart (long comments between them) is told of after its first
   // has left.
@@ -583,11 +601,7 @@ void Session::leaving(long long from, long long to) {
 }
 
 void Session::note_held() {
-  const auto span = [&](TextSpan s) { placing.span(s.begin, s.end); };
-  places.spans(span);
-  traps.spans(span);
-  strays.spans(span);
-  repeats.spans(span);
+  for (const long long at : follower_kept) placing.offset(at);
   if (follower != nullptr) {
     const auto offset = [&](long long at) { placing.offset(at); };
     follower->offsets(false, offset);
