@@ -20,7 +20,9 @@ With a second build directory (BASE), every lumencheck form is timed
 against that build's lumencheck too, and its peak memory printed beside.
 
 Usage: bench/lumencheck_ratio.py [BUILD_DIR [BASE_BUILD_DIR]]
-       (RUNS=n pairs, default 9; the inputs go to a temporary folder)
+       (RUNS=n pairs, default 9; PIN=cpu the processor every run is kept
+       to, default the last this process may use; the inputs go to a
+       temporary folder)
 """
 import os
 import shutil
@@ -104,6 +106,8 @@ def make_inputs(work):
 
 
 def main():
+    allowed = sorted(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {int(os.environ.get("PIN", allowed[-1]))})
     work = tempfile.mkdtemp()
     try:
         make_inputs(work)

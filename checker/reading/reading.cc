@@ -546,12 +546,21 @@ constexpr int held_slot(int production) {
   }
 }
 
+// A plain statement whose value is another than the one given before.
+[[gnu::noinline]] void given_again(Session &s, int production, TextSpan span) {
+  s.repeats.valued(production, span, *cur_config);
+  if (s.follower != nullptr) s.follower->reduced(production, span);
+}
+
 void checker_reduced(int production, TextSpan span) {
   Session &s = *session;
   if (!kWatched.at[production].plain_statement || s.traps.unclosed_pending()) return looked_at(s, production, span);
   const TextSpan &noted = s.places.statement_read(production, span.begin, span.end);
   s.holding.statement_from = noted.end;
-  s.repeats.valued(production, noted, *cur_config);
+  // The path of the statements that do not change a value makes no call
+  // but the follower's last, which saves no registers.
+  if (!s.repeats.same_or_first(production, noted, *cur_config)) [[unlikely]]
+    return given_again(s, production, noted);
   if (s.follower != nullptr) s.follower->reduced(production, noted);
 }
 

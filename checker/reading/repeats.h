@@ -54,20 +54,26 @@ class Repeats {
   // The same for a statement whose value, if it has one, is a word of the
   // record: every one but the segmentation file's.
   void valued(int production, TextSpan span, const SimConfig &record) {
+    if (!same_or_first(production, span, record)) [[unlikely]]
+      given_again(production, span, word(repeats::kFields.of[production], record));
+  }
+  // Keeps the statement's value, unless it is another than the one given
+  // before: false then, and nothing kept, for valued() to report. Apart, so
+  // that a caller's path where it holds makes no call.
+  bool same_or_first(int production, TextSpan span, const SimConfig &record) {
     const repeats::Field &f = repeats::kFields.of[production];
-    if (f.kind == repeats::Field::none) return;
-    std::uint64_t now;
-    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.word_at, sizeof now);
-    now = (now >> f.shift) & f.mask;
+    if (f.kind == repeats::Field::none) return true;
+    const std::uint64_t now = word(f, record);
     Value &last = last_[static_cast<std::size_t>(production)];
     if (last.given && now != last.word) [[unlikely]]
-      return given_again(production, span, now);
+      return false;
     // Member by member, as statement_places.h notes its spans.
     last.given = true;
     last.at.begin = span.begin;
     std::atomic_signal_fence(std::memory_order_relaxed);
     last.at.end = span.end;
     last.word = now;
+    return true;
   }
   void block(int production, TextSpan span, const SimConfig &record);
 
@@ -92,6 +98,12 @@ class Repeats {
     TextSpan at{-1, -1};
     std::uint64_t word = 0;  // its bytes in the record
   };
+  // The bytes of a statement's value in the record.
+  static std::uint64_t word(const repeats::Field &f, const SimConfig &record) {
+    std::uint64_t now;
+    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.word_at, sizeof now);
+    return (now >> f.shift) & f.mask;
+  }
   // A statement given before with another value, which is now the last.
   void given_again(int production, TextSpan span, std::uint64_t now);
   // The segmentation file's statement, whose name is compared whole.
