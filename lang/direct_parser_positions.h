@@ -1,15 +1,17 @@
 // The body of the direct-coded driver with positions (lumencheck's): the
 // span of every value kept beside it, the policy told of the reductions of
 // statements, blocks and properties, and the parse going on after syntax
-// errors. Made twice from the code parsegen writes: for any policy
-// (direct_parser_positions.cc), and for one whose spans are the scanner's
-// own and that is told of the reductions (direct_parser_scanner_spans.cc,
-// linked only with the scanner's objects), those spans then read in line: a
-// call for each token would be a good part of the driver's time. Included
-// by those two files alone, which have the generated code on their path.
+// errors. Made from the code parsegen writes for any policy
+// (direct_parser_positions.cc), and by a reader that links the scanner's
+// own objects for itself: the spans then read from the scanner in line,
+// and the reductions told to a type the compiler sees (a call for each
+// token, or through a pointer for each statement, would be a good part of
+// the driver's time). Included only by the files that make a driver, which
+// have the generated code on their path.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "lang/actions.h"
 #include "lang/parse_stack.h"
@@ -24,7 +26,15 @@ inline int next_token() {
   return code < 0 ? 0 : code;
 }
 
-template <bool kScannerSpansTold>
+// The reductions told through the policy's pointer.
+struct ToldThroughPolicy {};
+
+// With kScannerSpansTold the spans are the scanner's own; a `Told` other
+// than ToldThroughPolicy has a static `reduced(int production, TextSpan)`,
+// called in place of the policy's at each reduction the policy is told of,
+// where the production is a constant: what it does for that production
+// alone is left.
+template <bool kScannerSpansTold, class Told = ToldThroughPolicy>
 int drive_with_positions(const ReadPolicy &policy) {
   ParseStacks stacks;
   const SpansInParse in_parse(stacks);
@@ -47,14 +57,18 @@ int drive_with_positions(const ReadPolicy &policy) {
       return policy_span();
     }
   };
-  void (*const on_reduced)(int, TextSpan) = policy.reduced;
+  [[maybe_unused]] void (*const on_reduced)(int, TextSpan) = policy.reduced;
   // The production is a constant where each is called: the table's test
   // leaves code only for the reductions the policy is told of.
   auto reducing_by = [](int production, TextSpan span) __attribute__((always_inline)) {
     if (grammar::kTold.at[production]) reduction_under_way = {production, span};
   };
-  auto reduced = [on_reduced](int production, TextSpan span) __attribute__((always_inline)) {
-    if (grammar::kTold.at[production] && (kScannerSpansTold || on_reduced != nullptr)) on_reduced(production, span);
+  auto reduced = [=](int production, TextSpan span) __attribute__((always_inline)) {
+    if constexpr (!std::is_same_v<Told, ToldThroughPolicy>) {
+      if (grammar::kTold.at[production]) Told::reduced(production, span);
+    } else if (grammar::kTold.at[production] && (kScannerSpansTold || on_reduced != nullptr)) {
+      on_reduced(production, span);
+    }
   };
   // The top and the lookahead go out and come back as copies: a variable
   // whose address leaves the driver would live in memory throughout it.

@@ -18,13 +18,17 @@ set_source_files_properties(direct_parser_positions.cc PROPERTIES COMPILE_OPTION
 target_include_directories(parser_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(parser_core PUBLIC model)
 
-# The same driver reading the scanner's spans in line: for the programs
-# that link the scanner's own objects (reader/'s positioned_reader).
-add_library(parser_scanner_spans OBJECT direct_parser_scanner_spans.cc)
-add_dependencies(parser_scanner_spans parser_core)  # the generated code
-set_source_files_properties(direct_parser_scanner_spans.cc PROPERTIES COMPILE_OPTIONS "${halves_kept}")
-target_include_directories(parser_scanner_spans PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
-target_link_libraries(parser_scanner_spans PUBLIC model)
+# A file elsewhere that makes the driver with positions for itself
+# (lang/direct_parser_positions.h: the scanner's spans read in line, its
+# reductions told to code the compiler sees): the generated code on its
+# target's path, written before it is compiled, and the halves kept.
+set(LUMENPREP_PARSE_CODE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated CACHE INTERNAL "")
+set(LUMENPREP_HALVES_KEPT "${halves_kept}" CACHE INTERNAL "")
+function(lumenprep_makes_parse_driver target source)
+  target_include_directories(${target} PRIVATE ${LUMENPREP_PARSE_CODE_DIR})
+  add_dependencies(${target} parser_core)
+  set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${LUMENPREP_HALVES_KEPT}")
+endfunction()
 
 add_library(parser STATIC $<TARGET_OBJECTS:parser_core>)
 target_link_libraries(parser PUBLIC lexmod model)

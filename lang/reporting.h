@@ -70,8 +70,8 @@ struct ReadPolicy {
   RepairAction (*repair)() = nullptr;
   // The driver to parse by, in place of the one yyparse would choose by
   // the fields above; may be null. A program that links the scanner's own
-  // objects and gives its spans as token_span may give
-  // parse_direct_with_scanner_spans (lang/scan_position.h).
+  // objects and gives its spans as token_span may make one for itself
+  // (lang/direct_parser_positions.h).
   int (*parse)(const ReadPolicy &policy) = nullptr;
 };
 

@@ -27,14 +27,6 @@ inline long long scan_token_offset() {
   return scan_base + static_cast<long long>(reinterpret_cast<uintptr_t>(yytext));
 }
 
-struct ReadPolicy;
-
-// The direct-coded driver with positions for a policy whose token spans
-// are the scanner's (from scan_token_offset(), yyleng bytes) and whose
-// reduced is set: its parse (ReadPolicy::parse), those spans read in line,
-// the policy's token_span not called.
-int parse_direct_with_scanner_spans(const ReadPolicy &policy);
-
 // The stream offset of the first byte the scanner still holds (its
 // buffer's first): what it may yet match or give as a token begins there.
 // During a read of its stream, the bytes before it are done with.

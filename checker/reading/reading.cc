@@ -26,7 +26,9 @@
 #include "checker/reading/statement_places.h"
 #include "checker/reading/stray_characters.h"
 #include "lang/accumulators.h"
+#include "lang/direct_parser_positions.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 #include "lang/scan_position.h"
 #include "lang/told_reductions.h"
@@ -552,7 +554,10 @@ constexpr int held_slot(int production) {
   if (s.follower != nullptr) s.follower->reduced(production, span);
 }
 
-void checker_reduced(int production, TextSpan span) {
+// After a reduction the policy is told of; in line in the parse driver
+// below, where the production is a constant, so that a plain statement's
+// place and value are noted with no call.
+[[gnu::always_inline]] inline void reduced_in_line(int production, TextSpan span) {
   Session &s = *session;
   if (!kWatched.at[production].plain_statement || s.traps.unclosed_pending()) return looked_at(s, production, span);
   const TextSpan &noted = s.places.statement_read(production, span.begin, span.end);
@@ -561,7 +566,34 @@ void checker_reduced(int production, TextSpan span) {
   // but the follower's last, which saves no registers.
   if (!s.repeats.same_or_first(production, noted, *cur_config)) [[unlikely]]
     return given_again(s, production, noted);
-  if (s.follower != nullptr) s.follower->reduced(production, noted);
+  if (s.follower != nullptr) {
+    const Follower::Settings &to = s.follower->settings;
+    constexpr int kFirst = language::kFirstKeywordToken;
+    // A second set_flag before a whole flag setting: the statement begins
+    // at the outer one.
+    if (production == production::nested_set_flag) {
+      if (*to.last_flag != 0) to.first[*to.last_flag - kFirst] = noted.begin;
+      return;
+    }
+    to.first[grammar::keyword_of(production) - kFirst] = noted.begin;
+    if (grammar::is_flag_setting(production)) *to.last_flag = grammar::keyword_of(production);
+  }
+}
+
+// The same through the policy's pointer, for the recovery from syntax
+// errors.
+void checker_reduced(int production, TextSpan span) { reduced_in_line(production, span); }
+
+struct ReducedInLine {
+  [[gnu::always_inline]] static void reduced(int production, TextSpan span) { reduced_in_line(production, span); }
+};
+
+// The direct-coded driver with positions, the scanner's spans and these
+// reductions in line.
+int parse_checked(const ReadPolicy &policy) {
+  const int result = direct_positions::drive_with_positions<true, ReducedInLine>(policy);
+  if (session->follower != nullptr) session->follower->parse_ended(*cur_config);
+  return result;
 }
 
 void Session::leaving(long long from, long long to) {
@@ -677,7 +709,7 @@ void Session::forget_stale_notes() {
 void no_notice(const char *) {}
 
 const ReadPolicy kCheckerPolicy = {
-    checker_report, no_notice, token_span, checker_reduced, true, checker_repair, parse_direct_with_scanner_spans};
+    checker_report, no_notice, token_span, checker_reduced, true, checker_repair, parse_checked};
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;

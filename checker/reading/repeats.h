@@ -13,32 +13,11 @@
 #include <vector>
 
 #include "checker/diagnostics/collector.h"
+#include "checker/reading/repeat_fields.h"
 #include "lang/grammar.h"
 #include "lang/reporting.h"
 #include "model/sim_config.h"
 
-namespace repeats {
-
-// Where a statement's value lies in the record: its bytes are compared
-// (`1000` and `1e3` are one value, a NaN the same NaN); a file name is
-// compared whole.  Looked up at every statement of a file.
-struct Field {
-  enum Kind : unsigned char { none, integer, real, range, flag, name } kind = none;
-  std::size_t offset = 0;  // of the value in SimConfig
-  std::size_t size = 0;    // of the bytes compared
-  // Where a whole word is read that holds those bytes (inside the record),
-  // how far it is shifted down to bring them first, and the mask that keeps
-  // them alone.
-  std::size_t word_at = 0;
-  unsigned shift = 0;
-  std::uint64_t mask = 0;
-};
-struct Fields {
-  Field of[grammar::kProductionCount + 1] = {};
-};
-extern const Fields kFields;
-
-}  // namespace repeats
 
 class Repeats {
  public:
