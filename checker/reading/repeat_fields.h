@@ -4,7 +4,6 @@
 // the lookup away.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,26 +16,17 @@ namespace repeats {
 // (`1000` and `1e3` are one value, a NaN the same NaN); a file name is
 // compared whole.  Looked up at every statement of a file.
 struct Field {
+  // An integer is an int32_t, a real a double, a range two int32_t side by
+  // side, a flag a uint8_t.
   enum Kind : unsigned char { none, integer, real, range, flag, name } kind = none;
   std::size_t offset = 0;  // of the value in SimConfig
   std::size_t size = 0;    // of the bytes compared
-  // Where a whole word is read that holds those bytes (inside the record),
-  // how far it is shifted down to bring them first, and the mask that keeps
-  // them alone.
-  std::size_t word_at = 0;
-  unsigned shift = 0;
-  std::uint64_t mask = 0;
 };
 struct Fields {
   Field of[grammar::kProductionCount + 1] = {};
 };
 
-constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  const std::size_t word_at = offset + kWord <= sizeof(SimConfig) ? offset : sizeof(SimConfig) - kWord;
-  return {kind, offset, size, word_at, static_cast<unsigned>(8 * (offset - word_at)),
-          size >= kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1};
-}
+constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) { return {kind, offset, size}; }
 
 constexpr Fields all_fields() {
   Fields all;
@@ -85,18 +75,15 @@ constexpr bool every_flag_has_its_field() {
 }
 static_assert(every_flag_has_its_field());
 
-// Repeats::valued reads a whole word inside the record that holds each
-// field's bytes, which a shift brings first.
-constexpr bool words_inside() {
+// Repeats reads each field by its kind's size.
+constexpr bool sizes_of_kinds() {
   for (const Field &f : kFields.of)
-    if (f.kind != Field::none && f.kind != Field::name &&
-        (f.size > sizeof(std::uint64_t) || f.word_at > f.offset ||
-         f.offset + f.size > f.word_at + sizeof(std::uint64_t) || f.word_at + sizeof(std::uint64_t) > sizeof(SimConfig)))
+    if ((f.kind == Field::integer && f.size != sizeof(int32_t)) || (f.kind == Field::real && f.size != sizeof(double)) ||
+        (f.kind == Field::range && f.size != 2 * sizeof(int32_t)) || (f.kind == Field::flag && f.size != 1))
       return false;
   return true;
 }
-static_assert(words_inside());
-static_assert(std::endian::native == std::endian::little, "a field's bytes are the low ones of the word read");
+static_assert(sizes_of_kinds());
 
 // The segmentation file's alone is a name (Repeats::valued is told of the
 // others).

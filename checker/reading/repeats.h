@@ -77,11 +77,25 @@ class Repeats {
     TextSpan at{-1, -1};
     std::uint64_t word = 0;  // its bytes in the record
   };
-  // The bytes of a statement's value in the record.
+  // The bytes of a statement's value in the record, the low ones of the
+  // word; a range's first index in the low half. Read in the pieces the
+  // effect wrote, just before: a load wider than the store it reads waits
+  // for the store to reach the cache, where one of its size takes the
+  // bytes from the store itself.
+  template <class Piece>
+  static std::uint64_t piece(const char *at) {
+    Piece p;
+    std::memcpy(&p, at, sizeof p);
+    return p;
+  }
   static std::uint64_t word(const repeats::Field &f, const SimConfig &record) {
-    std::uint64_t now;
-    std::memcpy(&now, reinterpret_cast<const char *>(&record) + f.word_at, sizeof now);
-    return (now >> f.shift) & f.mask;
+    const char *at = reinterpret_cast<const char *>(&record) + f.offset;
+    switch (f.kind) {
+      case repeats::Field::flag: return piece<std::uint8_t>(at);
+      case repeats::Field::integer: return piece<std::uint32_t>(at);
+      case repeats::Field::range: return piece<std::uint32_t>(at) | piece<std::uint32_t>(at + sizeof(int32_t)) << 32;
+      default: return piece<std::uint64_t>(at);
+    }
   }
   // A statement given before with another value, which is now the last.
   void given_again(int production, TextSpan span, std::uint64_t now);
