@@ -1,6 +1,7 @@
 #include "picture/coverage.h"
 
 #include <cmath>
+#include <utility>
 
 namespace picture {
 namespace {
@@ -102,6 +103,18 @@ void Coverage::seal() {
   for (int k = 1; k < kBand; ++k)
     for (std::size_t j = 0; j + static_cast<std::size_t>(k) < static_cast<std::size_t>(ny_); ++j)
       for (std::size_t w = 0; w < words_; ++w) bands_[j * words_ + w] |= rows_[(j + static_cast<std::size_t>(k)) * words_ + w];
+}
+
+void Coverage::make_stripe(int rows) const {
+  // Only rows from which a box of that height stays in the area start one.
+  const std::size_t starts = rows <= ny_ ? static_cast<std::size_t>(ny_ - rows + 1) : 0;
+  std::vector<std::uint64_t> s(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(starts * words_));
+  for (int k = 1; k < rows; ++k)
+    for (std::size_t j = 0; j < starts; ++j)
+      for (std::size_t w = 0; w < words_; ++w) s[j * words_ + w] |= rows_[(j + static_cast<std::size_t>(k)) * words_ + w];
+  // Never empty, so that it is made once.
+  if (s.empty()) s.push_back(0);
+  stripes_[static_cast<std::size_t>(rows)] = std::move(s);
 }
 
 bool Coverage::holds_covered_anywhere(const Box &b) const {
