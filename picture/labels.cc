@@ -173,6 +173,7 @@ class Placement {
       coverage_.cover(d);
     }
     coverage_.seal();
+    region_within_coverage_ = coverage_.within(region_);
     for (std::size_t j = 0; j < specs.size(); ++j) {
       const LabelSpec &s = specs[j];
       anchors_.insert({s.anchor.x, s.anchor.y, s.anchor.x, s.anchor.y}, index(j));
@@ -264,7 +265,9 @@ class Placement {
     Turns keep = 0;
     for (int turn = 0; turn < kTurns; ++turn) {
       const Box b = box(i, ring, turn);
-      if (contains(region_, b)) keep |= static_cast<Turns>(!coverage_.holds_covered(b)) << turn;
+      if (contains(region_, b))
+        keep |= static_cast<Turns>(!(region_within_coverage_ ? coverage_.holds_covered_within(b) : coverage_.holds_covered(b)))
+                << turn;
     }
     open_[at] &= keep;
     screened_[i] = static_cast<std::uint16_t>(screened_[i] | 1u << ring);
@@ -384,6 +387,7 @@ class Placement {
   std::vector<bool> on_ray_;             // by label: its leader lines keep to their rays, see clear_of_markers
   std::vector<std::vector<ClearPlace>> clear_places_;  // by label, in order of place
   std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
+  bool region_within_coverage_ = false;  // so is every box inside the region
   double max_clearance_ = 0, max_marker_ = 0;
 };
 
