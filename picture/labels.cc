@@ -263,7 +263,8 @@ class Placement {
   void screen(std::size_t i, int ring) {
     const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
     Turns keep = 0;
-    for (int turn = 0; turn < kTurns; ++turn) {
+    for (Turns left = open_[at]; left != 0; left &= left - 1) {
+      const int turn = std::countr_zero(left);
       const Box b = box(i, ring, turn);
       if (contains(region_, b))
         keep |= static_cast<Turns>(!(region_within_coverage_ ? coverage_.holds_covered_within(b) : coverage_.holds_covered(b)))
