@@ -82,8 +82,10 @@ class Coverage {
     const std::uint64_t *row = bits + static_cast<std::size_t>(j) * words_;
     const int w0 = i0 >> 6, w1 = i1 >> 6;
     const std::uint64_t first = ~std::uint64_t{0} << (i0 & 63), last = ~std::uint64_t{0} >> (63 - (i1 & 63));
-    const bool one = w0 == w1;
-    return ((row[w0] & first & (one ? last : ~std::uint64_t{0})) | (row[w1] & (one ? 0 : last))) != 0;
+    // All ones where the span reaches into a second word: masks rather than
+    // a branch, which would go either way unpredictably.
+    const std::uint64_t two = std::uint64_t{0} - static_cast<std::uint64_t>(w0 != w1);
+    return ((row[w0] & first & (last | two)) | (row[w1] & last & two)) != 0;
   }
   // The stripe of `rows` rows: by row j, the bits of rows j to j + rows - 1.
   const std::uint64_t *stripe(int rows) const {
