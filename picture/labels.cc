@@ -332,7 +332,7 @@ class Placement {
     // The tests together rather than one after another: each of them
     // goes either way unpredictably, and a test is cheaper than a branch
     // the processor guesses wrong.
-    auto passes_over = [&](std::uint32_t j) {
+    auto passes_over = [&](std::uint32_t j) __attribute__((always_inline)) {
       const LabelSpec &o = specs_[j];
       const double margin = o.marker + kLeaderMargin;
       const bool other = (j != i) & !same_place_bits(o, s);
@@ -349,7 +349,7 @@ class Placement {
     // first.
     std::uint32_t &last = last_passed_over_[i * kTurns + static_cast<std::size_t>(turn)];
     if (last != kNone && passes_over(last)) return false;
-    return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) {
+    return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) __attribute__((always_inline)) {
       if (!passes_over(j)) return false;
       last = j;
       return true;
