@@ -207,6 +207,7 @@ class Placement {
     for (std::size_t i : order) {
       // The label's clear places are met in the order they were found.
       std::size_t next_clear = 0;
+      last_blocker_ = kNone;
       for (int ring = 0; ring < kLabelRings; ++ring) {
         const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
         if (!(screened_[i] >> ring & 1)) screen(i, ring);
@@ -225,10 +226,10 @@ class Placement {
               continue;
             }
             clear_[at] |= bit;
-            clear_places_[i].push_back({b, ring > 0 ? leader(b, specs_[i]) : Segment{}});
+            clear_places_[i].push_back({b, ring > 0 ? leader(b, specs_[i]) : Segment{}, kNone});
           }
-          const ClearPlace &clear = clear_places_[i][next_clear++];
-          if (!clear_of_labels(i, ring, clear.box, clear.line, out)) continue;
+          ClearPlace &clear = clear_places_[i][next_clear++];
+          if (!clear_of_labels(i, ring, clear, out)) continue;
           out[i] = {true, ring > 0, clear.box, clear.line};
           placed_.insert(clear.box, index(i));
           if (ring > 0) leaders_.insert(bounds(clear.line), index(i));
@@ -249,7 +250,8 @@ class Placement {
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
   struct ClearPlace {
     Box box;
-    Segment line;  // its leader line, beyond the first ring
+    Segment line;                    // its leader line, beyond the first ring
+    std::uint32_t blocker = kNone;  // the label placed over it in the pass that asked last
   };
   struct Outward {
     double x, y;    // the unit vector from the centre toward the anchor
@@ -356,23 +358,58 @@ class Placement {
     });
   }
 
-  // Whether label i in box b keeps off the labels placed before it and off
-  // their leader lines, and its own leader line (beyond the first ring)
-  // meets no other and runs through no label, but among the labels of one
-  // spot.
-  [[gnu::noinline]] bool clear_of_labels(std::size_t i, int ring, const Box &b, const Segment &line,
-                       const std::vector<PlacedLabel> &out) const {
+  // Whether label i at a clear place keeps off the labels placed before it
+  // and off their leader lines, and its own leader line (beyond the first
+  // ring) meets no other and runs through no label, but among the labels
+  // of one spot.  The label that blocked the place in the last pass, and
+  // the one that blocked the label's last place, are asked first: they
+  // mostly block it again.
+  [[gnu::noinline]] bool clear_of_labels(std::size_t i, int ring, ClearPlace &place,
+                                         const std::vector<PlacedLabel> &out) {
+    const Box &b = place.box;
+    const Segment &line = place.line;
+    if (place.blocker != kNone && blocks(place.blocker, i, ring, b, line, out)) return false;
+    if (last_blocker_ != kNone && blocks(last_blocker_, i, ring, b, line, out)) {
+      place.blocker = last_blocker_;
+      return false;
+    }
     const LabelSpec &s = specs_[i];
-    if (placed_.any(b, [&](std::uint32_t j) { return overlap(out[j].box, b); })) return false;
+    std::uint32_t found = kNone;
+    auto noted = [&](std::uint32_t j, bool blocks) {
+      if (blocks) found = j;
+      return blocks;
+    };
     auto elsewhere = [&](std::uint32_t j) { return !same_place(specs_[j], s); };
-    if (leaders_.any(b, [&](std::uint32_t j) { return elsewhere(j) && overlap(b, out[j].leader_line); }))
-      return false;
-    if (ring == 0) return true;
-    const Box reach = bounds(line);
-    if (leaders_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && cross(line, out[j].leader_line); }))
-      return false;
-    return !placed_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && overlap(out[j].box, line); });
+    const bool blocked = [&] {
+      if (placed_.any(b, [&](std::uint32_t j) { return noted(j, overlap(out[j].box, b)); })) return true;
+      if (leaders_.any(b, [&](std::uint32_t j) { return noted(j, elsewhere(j) && overlap(b, out[j].leader_line)); }))
+        return true;
+      if (ring == 0) return false;
+      const Box reach = bounds(line);
+      if (leaders_.any(reach, [&](std::uint32_t j) { return noted(j, elsewhere(j) && cross(line, out[j].leader_line)); }))
+        return true;
+      return placed_.any(reach, [&](std::uint32_t j) { return noted(j, elsewhere(j) && overlap(out[j].box, line)); });
+    }();
+    if (blocked) place.blocker = last_blocker_ = found;
+    return !blocked;
   }
+
+  // Whether the label placed as out[j] in this pass blocks label i in box
+  // b with the given leader line: what clear_of_labels asks of the grids,
+  // asked of j alone.
+  bool blocks(std::uint32_t j, std::size_t i, int ring, const Box &b, const Segment &line,
+              const std::vector<PlacedLabel> &out) const {
+    const PlacedLabel &p = out[j];
+    if (!p.placed) return false;
+    if (overlap(p.box, b)) return true;
+    const bool elsewhere = !same_place(specs_[j], specs_[i]);
+    // Only a label placed beyond the first ring has its leader line filed.
+    if (p.leader && elsewhere && overlap(b, p.leader_line)) return true;
+    if (ring == 0) return false;
+    if (p.leader && elsewhere && cross(line, p.leader_line)) return true;
+    return elsewhere && overlap(p.box, line);
+  }
+
 
   const std::vector<LabelSpec> &specs_;
   const Box region_;
@@ -389,6 +426,7 @@ class Placement {
   std::vector<std::vector<ClearPlace>> clear_places_;  // by label, in order of place
   std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
   bool region_within_coverage_ = false;  // so is every box inside the region
+  std::uint32_t last_blocker_ = kNone;  // the label that blocked the last place tried, in this pass
   double max_clearance_ = 0, max_marker_ = 0;
 };
 
