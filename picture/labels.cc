@@ -207,7 +207,7 @@ class Placement {
     for (std::size_t i : order) {
       // The label's clear places are met in the order they were found.
       std::size_t next_clear = 0;
-      last_blocker_ = kNone;
+      last_blocker_ = last_marker_ = kNone;
       for (int ring = 0; ring < kLabelRings; ++ring) {
         const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
         if (!(screened_[i] >> ring & 1)) screen(i, ring);
@@ -351,9 +351,14 @@ class Placement {
     // first.
     std::uint32_t &last = last_passed_over_[i * kTurns + static_cast<std::size_t>(turn)];
     if (last != kNone && passes_over(last)) return false;
+    // And the lines of neighbouring turns often pass over the same marker.
+    if (last_marker_ != kNone && last_marker_ != last && passes_over(last_marker_)) {
+      last = last_marker_;
+      return false;
+    }
     return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) __attribute__((always_inline)) {
       if (!passes_over(j)) return false;
-      last = j;
+      last = last_marker_ = j;
       return true;
     });
   }
@@ -427,6 +432,7 @@ class Placement {
   std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
   bool region_within_coverage_ = false;  // so is every box inside the region
   std::uint32_t last_blocker_ = kNone;  // the label that blocked the last place tried, in this pass
+  std::uint32_t last_marker_ = kNone;   // the marker the label's last blocked leader line passed over
   double max_clearance_ = 0, max_marker_ = 0;
 };
 
