@@ -115,6 +115,15 @@ char *hundredths(char *out, double v) {
 
 }  // namespace
 
+void append_fixed(std::string &out, double v) {
+  static_assert(kCoordDecimals == 2);
+  std::array<char, 32> buf;
+  if (char *end = std::isfinite(v) ? hundredths(buf.data(), v) : nullptr)
+    out.append(buf.data(), end);
+  else
+    out += fixed(v);
+}
+
 std::string fixed(double v, int decimals) {
   if (!std::isfinite(v)) return "0";
   if (decimals == 2) {
@@ -249,19 +258,33 @@ Writer &Writer::attr(std::string_view name, std::string_view value) {
   return *this;
 }
 
+void Writer::open_attr(std::string_view name) {
+  assert(in_start_tag_ && !name.empty());
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+}
+
 Writer &Writer::attr(std::string_view name, double value) {
-  static_assert(kCoordDecimals == 2);
-  std::array<char, 32> buf;
-  if (char *end = std::isfinite(value) ? hundredths(buf.data(), value) : nullptr) {
-    assert(in_start_tag_ && !name.empty());
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
-    out_.append(buf.data(), end);  // digits, a point and a sign: nothing to escape
-    out_ += '"';
-    return *this;
+  open_attr(name);
+  append_fixed(out_, value);  // digits, a point and a sign: nothing to escape
+  out_ += '"';
+  return *this;
+}
+
+Writer &Writer::attr_exact(std::string_view name, double value) {
+  open_attr(name);
+  std::array<char, kNumberBuffer> buf;
+  // Only a zero writes no digit other than 0, and "-0" is only noise.
+  if (std::isfinite(value) && value != 0) {
+    const auto [end, ec] = float_chars::shortest(buf.data(), buf.data() + buf.size(), value);
+    assert(ec == std::errc());
+    out_.append(buf.data(), end);
+  } else {
+    out_ += '0';
   }
-  return attr(name, fixed(value));
+  out_ += '"';
+  return *this;
 }
 
 Writer &Writer::attr(std::string_view name, int value) { return attr(name, std::to_string(value)); }

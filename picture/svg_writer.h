@@ -22,6 +22,9 @@ inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // zeros dropped, never "-0"; a value that is not finite prints as "0".
 std::string fixed(double v, int decimals = kCoordDecimals);
 
+// fixed(v) appended to `out`.
+void append_fixed(std::string &out, double v);
+
 // The shortest text that reads back as exactly v; "0" when v is not finite.
 std::string exact(double v);
 
@@ -59,6 +62,8 @@ class Writer {
   // A drawing coordinate or length, in fixed().
   Writer &attr(std::string_view name, double value);
   Writer &attr(std::string_view name, int value);
+  // A number for programs that read the picture, in exact().
+  Writer &attr_exact(std::string_view name, double value);
   Writer &text(std::string_view bytes);
   Writer &end();
 
@@ -67,6 +72,9 @@ class Writer {
 
  private:
   void finish_start_tag();
+  // The start of an attribute whose value needs no escaping, up to its
+  // opening quote.
+  void open_attr(std::string_view name);
 
   struct Open {
     std::string tag;
