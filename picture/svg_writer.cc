@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "output/float_chars.h"
 
@@ -320,6 +321,11 @@ Writer &Writer::end() {
 const std::string &Writer::document() const {
   assert(open_.empty());
   return out_;
+}
+
+std::string Writer::take_document() {
+  assert(open_.empty());
+  return std::move(out_);
 }
 
 }  // namespace svg

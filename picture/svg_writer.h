@@ -69,6 +69,10 @@ class Writer {
 
   // The finished document; every started element must have ended.
   const std::string &document() const;
+  // The finished document, taken from the writer.
+  std::string take_document();
+  // Room for a document of about `bytes`, so that it grows in one step.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
   void finish_start_tag();
