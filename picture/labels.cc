@@ -293,7 +293,11 @@ class Placement {
   // Whether a label in box b, inside the region and holding no pixel of
   // the coverage, keeps off everything drawn.
   [[gnu::noinline]] bool clear_of_drawn_objects(const Box &b) const {
-    if (boxes_.any(b, [&](std::uint32_t k) { return overlap(obstacles_.boxes[k], b); })) return false;
+    if (boxes_.any(b, [&](std::uint32_t k) {
+          const Box &o = obstacles_.boxes[k];  // overlap(), without a branch
+          return (o.x0 < b.x1) & (b.x0 < o.x1) & (o.y0 < b.y1) & (b.y0 < o.y1);
+        }))
+      return false;
     return !discs_.any(b, [&](std::uint32_t k) { return overlap(b, obstacles_.discs[k]); });
   }
 
