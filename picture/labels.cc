@@ -264,10 +264,17 @@ class Placement {
   // or that hold a covered pixel.
   void screen(std::size_t i, int ring) {
     const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
+    // The boxes of the whole ring first, as box() makes them, in a loop of
+    // arithmetic alone; then the questions, for the places still open.
+    const LabelSpec &s = specs_[i];
+    const Outward &o = outward_[i];
+    const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
+    std::array<Box, kTurns> boxes;
+    for (std::size_t turn = 0; turn < kTurns; ++turn) boxes[turn] = box_at(s, o, turns_[turn], dist);
     Turns keep = 0;
     for (Turns left = open_[at]; left != 0; left &= left - 1) {
       const int turn = std::countr_zero(left);
-      const Box b = box(i, ring, turn);
+      const Box &b = boxes[static_cast<std::size_t>(turn)];
       if (contains(region_, b))
         keep |= static_cast<Turns>(!(region_within_coverage_ ? coverage_.holds_covered_within(b) : coverage_.holds_covered(b)))
                 << turn;
@@ -280,9 +287,10 @@ class Placement {
   // circle of the ring's radius around the anchor.
   Box box(std::size_t i, int ring, int turn) const {
     const LabelSpec &s = specs_[i];
-    const Outward &o = outward_[i];
-    const Turn &t = turns_[static_cast<std::size_t>(turn)];
-    const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
+    return box_at(s, outward_[i], turns_[static_cast<std::size_t>(turn)], s.clearance + kLabelGap + ring * kLabelRingStep);
+  }
+  // The box at the ring's distance `dist` from the anchor.
+  static Box box_at(const LabelSpec &s, const Outward &o, const Turn &t, double dist) {
     const double ux = o.x * t.cos - o.y * t.sin;
     const double uy = o.x * t.sin + o.y * t.cos;
     const double reach = dist + std::fabs(ux) * o.hw + std::fabs(uy) * o.hh;
