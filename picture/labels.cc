@@ -95,8 +95,8 @@ double gap(const Box &b, const LabelSpec &s) {
 }
 
 // same_place and beyond without a branch between their comparisons.
-bool same_place_bits(const LabelSpec &a, const LabelSpec &b) {
-  return (std::fabs(a.anchor.x - b.anchor.x) < 1) & (std::fabs(a.anchor.y - b.anchor.y) < 1);
+bool same_place_bits(Point a, Point b) {
+  return (std::fabs(a.x - b.x) < 1) & (std::fabs(a.y - b.y) < 1);
 }
 bool beyond_bits(const Box &b, Point p, double d) {
   const double slack = d + kReachSlack;
@@ -161,7 +161,7 @@ class Placement {
         boxes_(region, kGridCell), discs_(region, kGridCell), anchors_(region, kGridCell),
         placed_(region, kGridCell), leaders_(region, kGridCell),
         coverage_(region), open_(specs.size() * kLabelRings, kAllTurns), clear_(specs.size() * kLabelRings, 0),
-        screened_(specs.size(), 0), outward_(specs.size()), on_ray_(specs.size()), clear_places_(specs.size()),
+        screened_(specs.size(), 0), outward_(specs.size()), markers_(specs.size()), on_ray_(specs.size()), clear_places_(specs.size()),
         last_passed_over_(specs.size() * kTurns, kNone) {
     for (std::size_t k = 0; k < obstacles.boxes.size(); ++k) {
       boxes_.insert(obstacles.boxes[k], index(k));
@@ -177,6 +177,7 @@ class Placement {
     for (std::size_t j = 0; j < specs.size(); ++j) {
       const LabelSpec &s = specs[j];
       anchors_.insert({s.anchor.x, s.anchor.y, s.anchor.x, s.anchor.y}, index(j));
+      markers_[j] = {s.anchor, s.marker + kLeaderMargin};
       // A comparison with a value that is not a number is false: the reach
       // of such a value is everywhere.
       if (!(s.clearance <= max_clearance_)) max_clearance_ = s.clearance;
@@ -252,6 +253,10 @@ class Placement {
     Box box;
     Segment line;                    // its leader line, beyond the first ring
     std::uint32_t blocker = kNone;  // the label placed over it in the pass that asked last
+  };
+  struct Marker {
+    Point at;       // the anchor
+    double margin;  // how near a leader line may come to it
   };
   struct Outward {
     double x, y;    // the unit vector from the centre toward the anchor
@@ -347,16 +352,16 @@ class Placement {
     // goes either way unpredictably, and a test is cheaper than a branch
     // the processor guesses wrong.
     auto passes_over = [&](std::uint32_t j) __attribute__((always_inline)) {
-      const LabelSpec &o = specs_[j];
-      const double margin = o.marker + kLeaderMargin;
-      const bool other = (j != i) & !same_place_bits(o, s);
-      const Verdict v = near.verdict(o.anchor, margin);
-      if (!(other & !beyond_bits(reach, o.anchor, margin) & (v != Verdict::no))) return false;
+      const Marker &o = markers_[j];
+      const double margin = o.margin;
+      const bool other = (j != i) & !same_place_bits(o.at, s.anchor);
+      const Verdict v = near.verdict(o.at, margin);
+      if (!(other & !beyond_bits(reach, o.at, margin) & (v != Verdict::no))) return false;
       if (v == Verdict::yes) {
         for_good = on_ray;
         return true;
       }
-      return distance(o.anchor, exact()) <= margin;
+      return distance(o.at, exact()) <= margin;
     };
     // The lines of one label's places on one turn, ring after ring, mostly
     // pass over the same neighbour: the one the last passed over is asked
@@ -439,6 +444,7 @@ class Placement {
   std::vector<Turns> clear_;             // by label and ring: the places clear of what is drawn
   std::vector<std::uint16_t> screened_;  // by label: a bit for each ring screen() has seen
   std::vector<Outward> outward_;         // by label
+  std::vector<Marker> markers_;          // by label, for the walks along leader lines
   std::vector<bool> on_ray_;             // by label: its leader lines keep to their rays, see clear_of_markers
   std::vector<std::vector<ClearPlace>> clear_places_;  // by label, in order of place
   std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
