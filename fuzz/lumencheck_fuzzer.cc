@@ -469,6 +469,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
   part.resize(std::max(room, part.size()));
   const std::size_t length = fuzz_mutator::mutate_config(reinterpret_cast<uint8_t *>(part.data()), end - begin,
                                                          room, random, converts);
+  // With no room at all, libFuzzer's mutation still gives back one byte.
+  if (length > room) return LLVMFuzzerMutate(data, size, max_size);
   std::memcpy(data + 1 + begin, part.data(), length);
   std::memcpy(data + 1 + begin + length, after.data(), after.size());
   return 1 + begin + length + after.size();

@@ -95,12 +95,16 @@ enum Symbol : int {
 struct Named {
   int code;
   const char *name;
+  // Of a value token: the member of its TokenValue that the scanner writes
+  // (lang/lexmod.h), which a shift copies alone.
+  const char *value_member = nullptr;
 };
 
 // The end of input and the error, the keywords in the order of their codes
 // (named as lang/keywords.h names them), the value tokens and the brackets.
 inline constexpr Named kOtherTerminals[] = {
-    {STRING, "STRING"}, {FLOAT, "FLOAT"}, {INTEGER, "INTEGER"}, {'[', "'['"}, {']', "']'"}, {'{', "'{'"}, {'}', "'}'"},
+    {STRING, "STRING", "sval"}, {FLOAT, "FLOAT", "dval"}, {INTEGER, "INTEGER", "ival"},
+    {'[', "'['"}, {']', "']'"}, {'{', "'{'"}, {'}', "'}'"},
 };
 inline constexpr int kTerminalCount =
     2 + language::kKeywordTokenCount + static_cast<int>(sizeof kOtherTerminals / sizeof kOtherTerminals[0]);

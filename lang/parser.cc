@@ -447,6 +447,7 @@ int parse_by_tables(const ReadPolicy &policy) {
 int yyparse(void) {
   const ReadPolicy &policy = *read_policy;
   trail_length = 0;
+  if (policy.parse != nullptr) return policy.parse(policy);
   if (policy.token_span == nullptr) return parse_direct(policy);
   if (policy.recovers) return parse_direct_with_positions(policy);
   return parse_by_tables(policy);

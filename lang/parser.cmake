@@ -13,10 +13,22 @@ add_library(parser_core OBJECT parser.cc direct_parser.cc direct_parser_position
 # made into a vector, a half is read where a whole pair was stored, which
 # the processor must wait for, once a value: the driver with positions is
 # kept to its halves.
-set_source_files_properties(direct_parser_positions.cc PROPERTIES COMPILE_OPTIONS
-  "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>;$<$<CXX_COMPILER_ID:Clang>:-fno-slp-vectorize>")
+set(halves_kept "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>;$<$<CXX_COMPILER_ID:Clang>:-fno-slp-vectorize>")
+set_source_files_properties(direct_parser_positions.cc PROPERTIES COMPILE_OPTIONS "${halves_kept}")
 target_include_directories(parser_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(parser_core PUBLIC model)
+
+# A file elsewhere that makes the driver with positions for itself
+# (lang/direct_parser_positions.h: the scanner's spans read in line, its
+# reductions told to code the compiler sees): the generated code on its
+# target's path, written before it is compiled, and the halves kept.
+set(LUMENPREP_PARSE_CODE_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated CACHE INTERNAL "")
+set(LUMENPREP_HALVES_KEPT "${halves_kept}" CACHE INTERNAL "")
+function(lumenprep_makes_parse_driver target source)
+  target_include_directories(${target} PRIVATE ${LUMENPREP_PARSE_CODE_DIR})
+  add_dependencies(${target} parser_core)
+  set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${LUMENPREP_HALVES_KEPT}")
+endfunction()
 
 add_library(parser STATIC $<TARGET_OBJECTS:parser_core>)
 target_link_libraries(parser PUBLIC lexmod model)

@@ -68,6 +68,11 @@ struct ReadPolicy {
   // syntax error: how to repair it.  A replace or insert whose token the
   // parser does not take there is the usual recovery.  May be null.
   RepairAction (*repair)() = nullptr;
+  // The driver to parse by, in place of the one yyparse would choose by
+  // the fields above; may be null. A program that links the scanner's own
+  // objects and gives its spans as token_span may make one for itself
+  // (lang/direct_parser_positions.h).
+  int (*parse)(const ReadPolicy &policy) = nullptr;
 };
 
 // The converter's policy.

@@ -32,6 +32,7 @@ ScanLine scan_line = {false, 0, 0, -1};
 bool scan_c_point = true;
 
 long long scan_origin = 0;
+long long scan_base = 0;
 
 void (*scan_fatal_hook)(const char *message) = nullptr;
 
@@ -130,6 +131,7 @@ void yyrestart(FILE *stream) {
   if (yy_current_buffer == nullptr) scan_make_own_buffer(yyin);
   yy_init_buffer(yy_current_buffer, stream);
   yy_load_buffer_state();
+  scan_rebase();
 }
 
 void yy_switch_to_buffer(ScanBuffer *b) {
@@ -235,5 +237,6 @@ ScanRefillResult yy_get_next_buffer(char *token_start, char *position) {
   chars[yy_n_chars] = 0;
   chars[yy_n_chars + 1] = 0;
   yytext = chars;
+  scan_rebase();
   return {result, chars};
 }

@@ -5,6 +5,7 @@
 
 #include <limits.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #pragma GCC visibility push(default)
 #include "lang/lexmod.h"
@@ -56,10 +57,20 @@ extern bool scan_set_up_due;
 inline constexpr size_t kScanLookFirst = ~size_t{0};
 extern size_t scan_fast_entry;
 
+// scan_origin less the address of the current buffer's first byte
+// (scan_position.h): set again wherever either changes.
+extern long long scan_origin;
+extern long long scan_base;
+static inline void scan_rebase() {
+  const char *chars = yy_current_buffer != nullptr ? yy_current_buffer->chars : nullptr;
+  scan_base = scan_origin - static_cast<long long>(reinterpret_cast<uintptr_t>(chars));
+}
+
 static inline void scan_make_current(ScanBuffer *b) {
   yy_current_buffer = b;
   scan_set_up_due = yy_init || b == nullptr;
   scan_fast_entry = kScanLookFirst;
+  scan_rebase();
 }
 
 // The IN_QUOTE matcher's view of the line holding the token start, as

@@ -3,6 +3,8 @@
 // token lies in its stream, its start state, and a hook for fatal errors.
 #pragma once
 
+#include <cstdint>
+
 #include "lang/lexmod.h"
 
 #pragma GCC visibility push(hidden)
@@ -11,6 +13,9 @@
 // moved on by what a refill drops from the front.
 extern long long scan_origin;
 extern ScanBuffer *yy_current_buffer;
+// scan_origin less the address of the current buffer's first byte: a
+// token's stream offset is then yytext's address plus it.
+extern long long scan_base;
 
 // The stream offset of yytext's first byte, counted from the last
 // yyrestart (parsefile restarts for every stream); meaningful for the
@@ -19,7 +24,7 @@ extern ScanBuffer *yy_current_buffer;
 inline long long scan_token_offset() {
   // yytext is set wherever a buffer becomes current: only the first test can hold.
   if (yy_current_buffer == nullptr || yytext == nullptr) return scan_origin;  // GCOVR_EXCL_BR_LINE: see above
-  return scan_origin + (yytext - yy_current_buffer->chars);
+  return scan_base + static_cast<long long>(reinterpret_cast<uintptr_t>(yytext));
 }
 
 // The stream offset of the first byte the scanner still holds (its

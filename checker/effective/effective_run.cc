@@ -22,6 +22,7 @@ void block_offsets(const Origin &o, const Give &give) {
 
 EffectiveRun::EffectiveRun(const SimConfig &record, bool several, std::FILE *out)
     : record_(record), several_(several), out_(out) {
+  settings = {origins_.settings_by_keyword(), origins_.last_flag()};
   std::fill(std::begin(open_properties_), std::end(open_properties_), kNoStatement);
 }
 
@@ -33,7 +34,7 @@ Follower *EffectiveRun::next_file() {
 }
 
 void EffectiveRun::reduced(int production, TextSpan span) {
-  origins_.on_reduction(production, span.begin, span.end - 1, record_);
+  origins_.on_reduction(production, span.begin, span.end - 1);
   if (grammar::opens_block(production)) {
     std::fill(std::begin(open_properties_), std::end(open_properties_), kNoStatement);
   } else if (grammar::is_property(production)) {
@@ -41,6 +42,8 @@ void EffectiveRun::reduced(int production, TextSpan span) {
     if (slot >= 0 && slot < kKeywords) open_properties_[slot] = span.begin;
   }
 }
+
+void EffectiveRun::parse_ended(const SimConfig &record) { origins_.on_parse_end(record); }
 
 void EffectiveRun::offsets(bool registered, const std::function<void(long long)> &note) {
   const auto given = [&](SourceOffset at) {

@@ -32,6 +32,7 @@ class EffectiveRun : public Follower {
   int write_error() const { return write_error_; }
 
   void reduced(int production, TextSpan span) override;
+  void parse_ended(const SimConfig &record) override;
   void offsets(bool registered, const std::function<void(long long)> &note) override;
   void kept_offsets(const std::function<void(long long)> &keep) const override;
 

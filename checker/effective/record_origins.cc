@@ -30,7 +30,7 @@ void RecordOrigins::clear() {
   parsed_ = {{false, false, false}, {-1.0, -1.0, -1.0}};
 }
 
-void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset last, const SimConfig &record) {
+void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset last) {
   const int block = grammar::block_of(number);
   if (grammar::opens_block(number)) {
     if (block == grammar::tissue_block)
@@ -70,8 +70,9 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
   } else if (grammar::is_parameter(number)) {
     settings_[grammar::keyword_of(number) - language::kFirstKeywordToken] = first;
   }
-  // Taken at every reduction: the last ones of a parse follow its last
-  // statement's effect, whichever side of the effect this is called on.
+}
+
+void RecordOrigins::on_parse_end(const SimConfig &record) {
   parsed_.range_given[0] = range_given(record.x_first, record.x_last);
   parsed_.range_given[1] = range_given(record.y_first, record.y_last);
   parsed_.range_given[2] = range_given(record.z_first, record.z_last);

@@ -43,9 +43,17 @@ class RecordOrigins {
   void clear();
 
   // One reduction of the parse: the production's number and the offsets of
-  // its first and last token. `record` is the record being filled; its
-  // values are taken as the parse leaves them.
-  void on_reduction(int production, SourceOffset first, SourceOffset last, const SimConfig &record);
+  // its first and last token.
+  void on_reduction(int production, SourceOffset first, SourceOffset last);
+  // Once the parse has ended: `record` is the record it filled, taken as
+  // the parse leaves it, before the derivation.
+  void on_parse_end(const SimConfig &record);
+  // Where a reader that notes the parameters and flag settings itself
+  // (most of a long file's reductions) writes the offset of each one's
+  // first token, by keyword token less the first, and the flag set last:
+  // what on_reduction() does for them.
+  SourceOffset *settings_by_keyword() { return settings_; }
+  int *last_flag() { return &last_flag_; }
 
   // The statement that set the value of a parameter's keyword or a flag.
   SourceOffset setting(int keyword) const { return settings_[keyword - language::kFirstKeywordToken]; }

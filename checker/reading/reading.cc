@@ -26,7 +26,9 @@
 #include "checker/reading/statement_places.h"
 #include "checker/reading/stray_characters.h"
 #include "lang/accumulators.h"
+#include "lang/direct_parser_positions.h"
 #include "lang/grammar.h"
+#include "lang/keywords.h"
 #include "lang/lexmod.h"
 #include "lang/scan_position.h"
 #include "lang/told_reductions.h"
@@ -115,10 +117,18 @@ struct Session : ScannedText::Watcher {
   // Where the reading ends after an error that stops it.
   std::jmp_buf *after_fatal = nullptr;
   std::size_t notes_kept = 0;
+  // The spans of the blocks closed that later diagnostics may name (those
+  // registered, and their openings), and the offsets the follower keeps of
+  // them: noted as they leave the window, the follower's also at the end.
+  std::vector<TextSpan> blocks_closed;
+  std::vector<long long> follower_kept;
 
   void arrived(long long from, long long to) override { placing.arrived(from, to); }
   void leaving(long long from, long long to) override;
-  // Notes what is still to be noted of the text the window holds.
+  // Notes what is still to be noted of the text the window holds once the
+  // file is read and every diagnostic made: the offsets the follower keeps
+  // and the quotes the next file may speak of (the diagnostics' own places
+  // are note_diagnostics').
   void note_held();
   // Notes the places of every kept diagnostic (its fix and the places it
   // speaks of too) that lie in [from, to), held.
@@ -142,7 +152,7 @@ long add_made(Code code, TextSpan at, Make &&make) {
 // Asked of every token the parser shifts: while a file is read, the
 // scanner's buffer and token are always set.
 TextSpan token_span() {
-  const long long begin = scan_origin + (yytext - yy_current_buffer->chars);
+  const long long begin = scan_token_offset();
   return {begin, begin + yyleng};
 }
 
@@ -508,14 +518,15 @@ constexpr int held_slot(int production) {
   }
   s.traps.reduced(production, span);
   s.places.reduced(production, span);
-  // A block that registered is noted now, at its `}`, the token just read.
-  if (s.places.registered()) s.places.last_registered([&s](TextSpan at) { s.placing.span(at.begin, at.end); });
+  // A block that registered is noted as it leaves the window, once the
+  // statement places have let it go.
+  if (s.places.registered()) s.places.last_registered([&s](TextSpan at) { s.blocks_closed.push_back(at); });
   if (w.value) s.repeats.statement(production, span, *cur_config);
   else if (w.block) s.repeats.block(production, span, *cur_config);
   // The opening of a block closed, which the repeats keep if it registered.
   if (grammar::closes_block(production)) {
     const TextSpan opening = s.traps.opening();
-    if (opening.begin >= 0) s.placing.span(opening.begin, opening.end);
+    if (opening.begin >= 0) s.blocks_closed.push_back(opening);
   }
   if (production == production::seg_file && scan_in_quote()) {
     // The body of an opening quote with no closing one on its line.
@@ -533,17 +544,56 @@ constexpr int held_slot(int production) {
   if (s.follower != nullptr) {
     s.follower->reduced(production, span);
     if (grammar::closes_block(production))
-      s.follower->offsets(true, [&s](long long at) { s.placing.offset(at); });
+      s.follower->offsets(true, [&s](long long at) { s.follower_kept.push_back(at); });
   }
 }
 
-void checker_reduced(int production, TextSpan span) {
+// A plain statement whose value is another than the one given before.
+[[gnu::noinline]] void given_again(Session &s, int production, TextSpan span) {
+  s.repeats.valued(production, span, *cur_config);
+  if (s.follower != nullptr) s.follower->reduced(production, span);
+}
+
+// After a reduction the policy is told of; in line in the parse driver
+// below, where the production is a constant, so that a plain statement's
+// place and value are noted with no call.
+[[gnu::always_inline]] inline void reduced_in_line(int production, TextSpan span) {
   Session &s = *session;
   if (!kWatched.at[production].plain_statement || s.traps.unclosed_pending()) return looked_at(s, production, span);
   const TextSpan &noted = s.places.statement_read(production, span.begin, span.end);
   s.holding.statement_from = noted.end;
-  s.repeats.statement(production, noted, *cur_config);
-  if (s.follower != nullptr) s.follower->reduced(production, noted);
+  // The path of the statements that do not change a value makes no call
+  // but the follower's last, which saves no registers.
+  if (!s.repeats.same_or_first(production, noted, *cur_config)) [[unlikely]]
+    return given_again(s, production, noted);
+  if (s.follower != nullptr) {
+    const Follower::Settings &to = s.follower->settings;
+    constexpr int kFirst = language::kFirstKeywordToken;
+    // A second set_flag before a whole flag setting: the statement begins
+    // at the outer one.
+    if (production == production::nested_set_flag) {
+      if (*to.last_flag != 0) to.first[*to.last_flag - kFirst] = noted.begin;
+      return;
+    }
+    to.first[grammar::keyword_of(production) - kFirst] = noted.begin;
+    if (grammar::is_flag_setting(production)) *to.last_flag = grammar::keyword_of(production);
+  }
+}
+
+// The same through the policy's pointer, for the recovery from syntax
+// errors.
+void checker_reduced(int production, TextSpan span) { reduced_in_line(production, span); }
+
+struct ReducedInLine {
+  [[gnu::always_inline]] static void reduced(int production, TextSpan span) { reduced_in_line(production, span); }
+};
+
+// The direct-coded driver with positions, the scanner's spans and these
+// reductions in line.
+int parse_checked(const ReadPolicy &policy) {
+  const int result = direct_positions::drive_with_positions<true, ReducedInLine>(policy);
+  if (session->follower != nullptr) session->follower->parse_ended(*cur_config);
+  return result;
 }
 
 void Session::leaving(long long from, long long to) {
@@ -560,6 +610,15 @@ void Session::leaving(long long from, long long to) {
   traps.spans(span);
   strays.spans(span);
   repeats.spans(span);
+  std::erase_if(blocks_closed, [&](TextSpan s) {
+    span(s);
+    return s.begin < to + kMargin;
+  });
+  std::erase_if(follower_kept, [&](long long at) {
+    if (!soon(at) && at >= from) return false;
+    placing.offset(at);
+    return true;
+  });
   // The tokens and values on the parser's stack: a statement whose words
   // lie far apart (long comments between them) is told of after its first
   // has left.
@@ -583,11 +642,7 @@ void Session::leaving(long long from, long long to) {
 }
 
 void Session::note_held() {
-  const auto span = [&](TextSpan s) { placing.span(s.begin, s.end); };
-  places.spans(span);
-  traps.spans(span);
-  strays.spans(span);
-  repeats.spans(span);
+  for (const long long at : follower_kept) placing.offset(at);
   if (follower != nullptr) {
     const auto offset = [&](long long at) { placing.offset(at); };
     follower->offsets(false, offset);
@@ -653,7 +708,8 @@ void Session::forget_stale_notes() {
 // The effects' notices say nothing about problems.
 void no_notice(const char *) {}
 
-const ReadPolicy kCheckerPolicy = {checker_report, no_notice, token_span, checker_reduced, true, checker_repair};
+const ReadPolicy kCheckerPolicy = {
+    checker_report, no_notice, token_span, checker_reduced, true, checker_repair, parse_checked};
 
 bool checker_finding(const Finding &f) {
   Session &s = *session;

@@ -42,8 +42,20 @@ struct CheckedFile {
 // bookkeeping (the effective record's origins).
 class Follower {
  public:
-  // After each reduction the reading policy is told of.
+  // After each reduction the reading policy is told of, save those of the
+  // parameters and flag settings that are all their statement says (every
+  // one but the segmentation file's, nphotons and seed, and one given
+  // before with another value): the reading notes the offset of their
+  // first token in `settings` itself, with no call, as they make most of
+  // a long file's reductions.
   virtual void reduced(int production, TextSpan span) = 0;
+  // Once the parse has ended, before the derivation: the record it filled.
+  virtual void parse_ended(const SimConfig &record) = 0;
+  struct Settings {
+    long long *first = nullptr;  // by keyword token less the first
+    int *last_flag = nullptr;    // the keyword of the flag set last
+  };
+  Settings settings;
   // Gives `note` each offset whose place the follower will ask of the
   // file's text: with `registered` the offsets of the blocks registered
   // since it was last asked so, each once; without, those of the settings

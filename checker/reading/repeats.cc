@@ -1,5 +1,6 @@
 #include "checker/reading/repeats.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,65 +14,6 @@
 namespace {
 
 using repeats::Field;
-
-constexpr Field field(Field::Kind kind, std::size_t offset, std::size_t size) { return {kind, offset, size}; }
-
-constexpr repeats::Fields all_fields() {
-  repeats::Fields all;
-  Field *of = all.of;
-  {
-    constexpr std::size_t kInteger = sizeof(int32_t), kReal = sizeof(double);
-    of[production::nphotons] = field(Field::integer, offsetof(SimConfig, nphotons), kInteger);
-    of[production::seed] = field(Field::integer, offsetof(SimConfig, seed), kInteger);
-    of[production::seg_file] = field(Field::name, offsetof(SimConfig, seg_file), 0);
-    of[production::freq] = field(Field::real, offsetof(SimConfig, freq), kReal);
-    of[production::c0] = field(Field::real, offsetof(SimConfig, c0), kReal);
-    of[production::start_time] = field(Field::real, offsetof(SimConfig, start_time), kReal);
-    of[production::gate_width] = field(Field::real, offsetof(SimConfig, gate_width), kReal);
-    of[production::ngates] = field(Field::integer, offsetof(SimConfig, ngates), kInteger);
-    // A range's first and last index lie side by side.
-    of[production::image_x] = field(Field::range, offsetof(SimConfig, x_first), 2 * kInteger);
-    of[production::image_y] = field(Field::range, offsetof(SimConfig, y_first), 2 * kInteger);
-    of[production::image_z] = field(Field::range, offsetof(SimConfig, z_first), 2 * kInteger);
-    of[production::dx] = field(Field::real, offsetof(SimConfig, xstep), kReal);
-    of[production::dy] = field(Field::real, offsetof(SimConfig, ystep), kReal);
-    of[production::dz] = field(Field::real, offsetof(SimConfig, zstep), kReal);
-    of[production::nxvox] = field(Field::integer, offsetof(SimConfig, nxvox), kInteger);
-    of[production::nyvox] = field(Field::integer, offsetof(SimConfig, nyvox), kInteger);
-    of[production::nzvox] = field(Field::integer, offsetof(SimConfig, nzvox), kInteger);
-    of[production::gen_twopt] = field(Field::flag, offsetof(SimConfig, gen_twopt), 1);
-    of[production::source_move] = field(Field::flag, offsetof(SimConfig, source_move), 1);
-    of[production::detector_move] = field(Field::flag, offsetof(SimConfig, detector_move), 1);
-    of[production::exiting_move] = field(Field::flag, offsetof(SimConfig, exiting_move), 1);
-    of[production::exact_exit_time] = field(Field::flag, offsetof(SimConfig, exact_exit_time), 1);
-    of[production::matlab_order] = field(Field::flag, offsetof(SimConfig, matlab_order), 1);
-    of[production::mirror] = field(Field::flag, offsetof(SimConfig, mirror), 1);
-  }
-  return all;
-}
-constexpr repeats::Fields kAllFields = all_fields();
-static_assert(offsetof(SimConfig, x_last) == offsetof(SimConfig, x_first) + sizeof(int32_t) &&
-                  offsetof(SimConfig, y_last) == offsetof(SimConfig, y_first) + sizeof(int32_t) &&
-                  offsetof(SimConfig, z_last) == offsetof(SimConfig, z_first) + sizeof(int32_t),
-              "a range's ends are read as one word");
-
-// Every flag setting has its field above: the flags of the statement effects.
-constexpr bool every_flag_has_its_field() {
-  for (int p = 1; p <= grammar::kProductionCount; ++p)
-    if (grammar::is_flag_setting(p) && kAllFields.of[p].kind != Field::flag) return false;
-  return true;
-}
-static_assert(every_flag_has_its_field());
-
-// Repeats::statement copies each size of value apart.
-constexpr bool sizes_copied() {
-  for (const Field &f : kAllFields.of)
-    if (f.kind != Field::none && f.kind != Field::name && f.size != sizeof(std::uint64_t) &&
-        f.size != sizeof(std::uint32_t) && f.size != 1)
-      return false;
-  return true;
-}
-static_assert(sizes_copied());
 
 std::string shown(const Field &f, std::uint64_t word, const std::string &name) {
   const auto integer = [](std::uint64_t w, int half) {
@@ -104,7 +46,6 @@ bool same_vector(const Vec3 &a, const Vec3 &b) { return a.x == b.x && a.y == b.y
 
 }  // namespace
 
-const repeats::Fields repeats::kFields = kAllFields;
 
 void Repeats::block(int production, TextSpan span, const SimConfig &c) {
   if (grammar::opens_block(production)) {

@@ -13,26 +13,11 @@
 #include <vector>
 
 #include "checker/diagnostics/collector.h"
+#include "checker/reading/repeat_fields.h"
 #include "lang/grammar.h"
 #include "lang/reporting.h"
 #include "model/sim_config.h"
 
-namespace repeats {
-
-// Where a statement's value lies in the record: its bytes are compared
-// (`1000` and `1e3` are one value, a NaN the same NaN); a file name is
-// compared whole.  Looked up at every statement of a file.
-struct Field {
-  enum Kind : unsigned char { none, integer, real, range, flag, name } kind = none;
-  std::size_t offset = 0;  // of the value in SimConfig
-  std::size_t size = 0;    // of the bytes compared
-};
-struct Fields {
-  Field of[grammar::kProductionCount + 1] = {};
-};
-extern const Fields kFields;
-
-}  // namespace repeats
 
 class Repeats {
  public:
@@ -40,28 +25,34 @@ class Repeats {
 
   // After a parameter statement or a flag setting, or a block's `{` or `}`.
   void statement(int production, TextSpan span, const SimConfig &record) {
-    const repeats::Field &f = repeats::kFields.of[production];
-    if (f.kind == repeats::Field::none) return;
     // The rare paths are left by a jump, so that this one saves no registers.
-    if (f.kind == repeats::Field::name) [[unlikely]]
+    if (repeats::kFields.of[production].kind == repeats::Field::name) [[unlikely]]
       return named(production, span, record);
-    // Each size a copy of its own, which the compiler makes a load.
-    const char *at = reinterpret_cast<const char *>(&record) + f.offset;
-    std::uint64_t now = 0;
-    switch (f.size) {
-      case sizeof(std::uint64_t): std::memcpy(&now, at, sizeof(std::uint64_t)); break;
-      case sizeof(std::uint32_t): std::memcpy(&now, at, sizeof(std::uint32_t)); break;
-      default: std::memcpy(&now, at, 1); break;
-    }
+    valued(production, span, record);
+  }
+  // The same for a statement whose value, if it has one, is a word of the
+  // record: every one but the segmentation file's.
+  void valued(int production, TextSpan span, const SimConfig &record) {
+    if (!same_or_first(production, span, record)) [[unlikely]]
+      given_again(production, span, word(repeats::kFields.of[production], record));
+  }
+  // Keeps the statement's value, unless it is another than the one given
+  // before: false then, and nothing kept, for valued() to report. Apart, so
+  // that a caller's path where it holds makes no call.
+  bool same_or_first(int production, TextSpan span, const SimConfig &record) {
+    const repeats::Field &f = repeats::kFields.of[production];
+    if (f.kind == repeats::Field::none) return true;
+    const std::uint64_t now = word(f, record);
     Value &last = last_[static_cast<std::size_t>(production)];
     if (last.given && now != last.word) [[unlikely]]
-      return given_again(production, span, now);
+      return false;
     // Member by member, as statement_places.h notes its spans.
     last.given = true;
     last.at.begin = span.begin;
     std::atomic_signal_fence(std::memory_order_relaxed);
     last.at.end = span.end;
     last.word = now;
+    return true;
   }
   void block(int production, TextSpan span, const SimConfig &record);
 
@@ -86,6 +77,26 @@ class Repeats {
     TextSpan at{-1, -1};
     std::uint64_t word = 0;  // its bytes in the record
   };
+  // The bytes of a statement's value in the record, the low ones of the
+  // word; a range's first index in the low half. Read in the pieces the
+  // effect wrote, just before: a load wider than the store it reads waits
+  // for the store to reach the cache, where one of its size takes the
+  // bytes from the store itself.
+  template <class Piece>
+  static std::uint64_t piece(const char *at) {
+    Piece p;
+    std::memcpy(&p, at, sizeof p);
+    return p;
+  }
+  static std::uint64_t word(const repeats::Field &f, const SimConfig &record) {
+    const char *at = reinterpret_cast<const char *>(&record) + f.offset;
+    switch (f.kind) {
+      case repeats::Field::flag: return piece<std::uint8_t>(at);
+      case repeats::Field::integer: return piece<std::uint32_t>(at);
+      case repeats::Field::range: return piece<std::uint32_t>(at) | piece<std::uint32_t>(at + sizeof(int32_t)) << 32;
+      default: return piece<std::uint64_t>(at);
+    }
+  }
   // A statement given before with another value, which is now the last.
   void given_again(int production, TextSpan span, std::uint64_t now);
   // The segmentation file's statement, whose name is compared whole.

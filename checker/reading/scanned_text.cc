@@ -160,7 +160,15 @@ ScannedText::Place ScannedText::place(long long offset) const {
   // The block that holds it: mostly one of the last.
   auto block = blocks_.end();
   while (block != blocks_.begin() && (block - 1)->offset > offset) --block;
-  const long long line = block == blocks_.begin() ? next_line_ : (block - 1)->line + count_newlines((block - 1)->offset, offset);
+  if (block == blocks_.begin()) return {next_line_, offset - line_start(offset) + 1};
+  // Counted on from the place asked before where it lies between.
+  long long from = (block - 1)->offset, line = (block - 1)->line;
+  if (last_place_.offset >= from && last_place_.offset <= offset) {
+    from = last_place_.offset;
+    line = last_place_.line;
+  }
+  line += count_newlines(from, offset);
+  last_place_ = {offset, line};
   return {line, offset - line_start(offset) + 1};
 }
 

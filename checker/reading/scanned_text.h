@@ -128,5 +128,9 @@ class ScannedText {
   long long opening_quote_before_start_ = -1;  // the last before the window's first byte
   bool quote_at_end_ = false;  // the last byte read is a quote
   bool ended_ = false, failed_ = false, over_limit_ = false;
+  // The offset place() was asked last and its line.
+  mutable struct {
+    long long offset = -1, line = 0;
+  } last_place_;
   int error_ = 0;
 };

@@ -310,6 +310,22 @@ TEST(ParsegenTest, DirectDriverWithPositionsGoesOnAtEveryStateThatReads) {
   EXPECT_GT(reading, 0);
 }
 
+// A shift of a value token copies the member the scanner wrote, in both
+// drivers; a keyword's value, which the scanner leaves as it was, whole.
+TEST(ParsegenTest, DirectDriversCopyTheMemberTheScannerWrote) {
+  const Language language = load_language();
+  const Built b = build(language.grammar);
+  const EmitInput in{b.augmented, b.automaton, b.tables, language.token_codes, language.error_terminal,
+                     max_stack_depth(b.automaton), "a test", language.value_members};
+  for (const std::string &text : {emit_direct_driver(in), emit_direct_driver_with_positions(in)}) {
+    for (const char *shift : {"case 295:  // INTEGER\n      ++top;\n      values[top].ival = yylval.ival;\n",
+                              "case 294:  // FLOAT\n      ++top;\n      values[top].dval = yylval.dval;\n",
+                              "case 257:  // NPHOTONS\n      ++top;\n      values[top] = yylval;\n"})
+      EXPECT_NE(text.find(shift), std::string::npos) << shift;
+    EXPECT_EQ(text.find("case 295:  // INTEGER\n      ++top;\n      values[top] = yylval;"), std::string::npos);
+  }
+}
+
 TEST(ParsegenTest, MalformedGrammarsAreRefused) {
   EXPECT_EQ(check_grammar(kSums), std::vector<std::string>{});
   Grammar g = make_grammar({"x"}, {{"S", {"x"}}, {"U", {"x"}}, {"N", {"N", "x"}}});

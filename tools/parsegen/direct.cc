@@ -217,7 +217,10 @@ class DirectWriter {
         if (t == kEndOfInput) throw TableError("the end of input is shifted in state " + std::to_string(state));
         line(2, code);
         line(3, "++top;");
-        line(3, "values[top] = yylval;");
+        // The member the scanner wrote alone: a copy of the whole value
+        // would read bytes it did not just store, and wait for the store.
+        const std::string member = t < static_cast<int>(in_.value_members.size()) ? in_.value_members[t] : "";
+        line(3, member.empty() ? "values[top] = yylval;" : "values[top]." + member + " = yylval." + member + ";");
         if (positions_) line(3, "spans[top] = token_span();");
         Stacks shifted;
         for (Stack s : stacks) {

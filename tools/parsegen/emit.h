@@ -18,6 +18,9 @@ struct EmitInput {
   Symbol error_terminal;
   int max_depth;
   std::string origin;  // named in the header's first line
+  // By terminal: the member of its value that a shift copies (the one the
+  // scanner writes); empty, or none given, for the whole value.
+  std::vector<std::string> value_members = {};
 };
 
 // The header text; throws TableError when a value does not fit the table

@@ -17,6 +17,7 @@ Language load_language() {
     symbol_of[t.code] = id;
     out.grammar.terminals.push_back(t.name);
     out.token_codes.push_back(t.code == grammar::ERROR ? kNotAToken : t.code);
+    out.value_members.push_back(t.value_member != nullptr ? t.value_member : "");
     if (t.code == grammar::ERROR) out.error_terminal = id;
   }
   if (grammar::kTerminals[0].code != grammar::END_OF_INPUT || out.error_terminal < 0)

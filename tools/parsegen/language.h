@@ -12,6 +12,8 @@ namespace parsegen {
 struct Language {
   Grammar grammar;
   std::vector<int> token_codes;  // by terminal; kNotAToken for error
+  // By terminal: the member of its value the scanner writes, or empty.
+  std::vector<std::string> value_members;
   Symbol error_terminal = -1;
 };
 

@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
     parsegen::choose_default_reductions(tables);
     const parsegen::EmitInput in = {augmented, automaton, tables, language.token_codes,
                                     language.error_terminal, parsegen::max_stack_depth(automaton),
-                                    "lang/grammar.h"};
+                                    "lang/grammar.h", language.value_members};
     const std::string text = direct           ? parsegen::emit_direct_driver(in)
                              : with_positions ? parsegen::emit_direct_driver_with_positions(in)
                                               : parsegen::emit_tables(in);
