@@ -432,7 +432,6 @@ class Placement {
     return elsewhere && overlap(p.box, line);
   }
 
-
   const std::vector<LabelSpec> &specs_;
   const Box region_;
   const Obstacles &obstacles_;

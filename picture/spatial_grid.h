@@ -37,9 +37,10 @@ class SpatialGrid {
   void insert(const Box &bounds, std::uint32_t item);
 
   // Whether test(item) holds for some item filed under a cell that `query`
-  // touches; each item counts once, the search stops at the first that
-  // passes, and the test, which must be free of effects, may be asked of
-  // an item more than once.
+  // touches; the search stops at the first that passes.  Each item counts
+  // once, in the first of those cells it is filed under, which the search
+  // meets first; the test may be asked of it again in the others, and must
+  // answer as it did.
   template <typename Test>
   bool any(const Box &query, Test &&test) const {
     const Span q = span(query);
