@@ -193,6 +193,9 @@ std::string laid_out(std::string_view text, const Lexed &lexed) {
     if (!end) {
       const Standing standing = walk.standing(t[i].code);
       walk.feed(t[i].code);
+      // A statement ends a block left open (the grammar takes it there,
+      // and the block registers nothing): it stands at the top level.
+      if (standing == Standing::statement) depth = level = 0;
       const bool in_one_line = i > 0 && i <= one_line_until;
       if (i == 0 || standing == Standing::statement) brk = Break::line;
       else if (standing == Standing::item) brk = in_one_line ? Break::space : Break::line;

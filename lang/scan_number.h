@@ -138,6 +138,12 @@ static inline double scan_real_value(const char *text, int length, bool c_point)
 #if FLT_EVAL_METHOD == 0
   // Fifteen characters hold fewer than 16 digits: below 2^53.
   if (c_point && length <= 15) {
+    // The commonest form first, "d.d", without a loop.  Among real
+    // characters only a digit has a scan_digit below 16.
+    if (length == 3 && text[1] == '.') {
+      const unsigned d0 = scan_digit(text[0]), d2 = scan_digit(text[2]);
+      if ((d0 | d2) < 16) return scan_scaled(d0 * 10 + d2, -1, false);
+    }
     const char *p = text;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';

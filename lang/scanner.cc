@@ -25,9 +25,10 @@
 // Two paths.  The fast loop drops the separators before a match
 // (yy_separator: blanks, newlines, commas, equals signs), counting their
 // newlines, and takes a match that ends within the buffered text.  yylex's
-// copy of it calls nothing while it matches; a skip state (searched with
-// memchr) and an action that returns no token (a quote opened or closed, a
-// stray character) go on in a second copy, scan_on, which may.
+// copy of it calls nothing while it matches; a skip state (a comment,
+// searched a word at a time, then with memchr) and an action that returns
+// no token (a quote opened or closed, a stray character) go on in a second
+// copy, scan_on, which may call.
 // Whatever else comes - refills, NULs of the data, IN_QUOTE where the line
 // holds a further quote - goes on in the one slow loop, scan_slowly, which
 // takes one match at a time, exactly as the rules are written.
@@ -132,6 +133,33 @@ inline char *find_exit(char *cp, Row s) {
   if (yy_current_buffer->status == SB_NEW) [[unlikely]]
     take_up_at_nul(cp, hit);
   return hit;
+}
+
+// The same within the next word from cp, without memchr: many comments
+// are that short, and for them the call (and, in a new buffer, the search
+// for a NUL among the bytes passed) would cost more than the search.  Null
+// when the exit lies further on or past the buffered text, or a NUL comes
+// before it (where a new buffer is taken up): find_exit decides then.
+inline char *find_exit_near(char *cp, Row s) {
+#if SCAN_DIGITS_BY_WORD
+  const char *const end = yy_current_buffer->chars + yy_n_chars;
+  const uint64_t exit_bytes = scan_bytes(yy_skip_byte[(s - kScanLiveEnd) / kScanClasses]);
+  if (end - cp >= 8) {
+    uint64_t w;
+    memcpy(&w, cp, 8);
+    const uint64_t x = w ^ exit_bytes;
+    // The high bits of the first exit byte and of the first NUL, exactly
+    // (only bytes after each may show false ones).
+    const uint64_t hits = (((x - scan_bytes(1)) & ~x) | ((w - scan_bytes(1)) & ~w)) & scan_bytes(0x80);
+    if (hits != 0) {
+      char *const hit = cp + (__builtin_ctzll(hits) >> 3);
+      return *hit != 0 ? hit : nullptr;
+    }
+  }
+#else
+  (void)cp, (void)s;
+#endif
+  return nullptr;
 }
 
 // The same, entered on the byte at cp: the byte that leaves it, or the end
@@ -390,10 +418,11 @@ template <bool kLeaf>
       if (s >= kScanEndOfBuffer && cp == bp) return rescan_separators(start);
       if (s >= kScanEndOfBuffer) return scan_slowly(bp, cp, s - kScanEndOfBuffer);
       // A skip state, entered on the byte at cp (a comment): searched
-      // through with memchr, in scan_on's copy, which may call.  The byte
-      // that leaves it ends the match (scangen makes sure of that).
+      // through in scan_on's copy, which may call (memchr).  The byte that
+      // leaves it ends the match (scangen makes sure of that).
       if constexpr (kLeaf) return scan_on(bp, cp, s);
-      char *const exit = find_exit(cp + 1, s);
+      char *exit = find_exit_near(cp + 1, s);
+      if (exit == nullptr) exit = find_exit(cp + 1, s);
       if (exit != nullptr) {
         s = step(s, exit);
         how = yy_end[s - kScanEnds];
@@ -425,11 +454,11 @@ template <bool kLeaf>
     if (how.action == ACT_TOKEN) return how.token;
     // A real, ending in a jump, before the test for dropped text.
     if (how.action == ACT_REAL) return real_token(bp, static_cast<int>(cp - bp));
-    if (drops(how)) [[unlikely]] {  // GCOVR_EXCL_BR_LINE: in yylex's copy that drops every separator no match drops text (a comment goes on in scan_on's copy)
+    if (drops(how)) [[unlikely]] {
       // Dropped text is no token: the byte after it goes back.
       *cp = yy_hold_char;
-      // Only a comment, in scan_on's copy, or a newline where IN_QUOTE
-      // matches as INITIAL ends here: the other rules that drop text begin
+      // Only a comment or a newline where IN_QUOTE matches as INITIAL
+      // ends here: the other rules that drop text begin
       // with a separator, which pass_separators has dropped.
       if (how.action != ACT_NEWLINE) continue;  // GCOVR_EXCL_BR_LINE: see above
       count_newlines(1);

@@ -53,6 +53,12 @@ const Case kCases[] = {
      "NPhotons 007\nSegFile \"a b.seg\"\nFREQ 1e2\n"},
     {"property_after_the_closing_brace", "tissue { mus 1 mua 0.1 g 0.9 n 1.4 } mus 2 }\n",
      "tissue { mus 1 mua 0.1 g 0.9 n 1.4 }\n  mus 2\n}\n"},
+    {"statement_after_a_block_left_open_at_the_top_level", "tissue { mus 1 mua 0.1 g 0.9 n 1.4\nseed 3\n",
+     "tissue {\n  mus 1\n  mua 0.1\n  g 0.9\n  n 1.4\nseed 3\n"},
+    // A stray character keeps the room around it as it is: the statements
+    // after it stand where they stood, once formatted too.
+    {"statement_after_a_block_left_open_and_a_stray", "tissue { mus 1 mua 0.1 g 0.9 n 1.4 @\nseed 3\nfreq 1\n",
+     "tissue {\n  mus 1\n  mua 0.1\n  g 0.9\n  n 1.4 @\nseed 3\nfreq 1\n"},
     {"stray_characters_kept_with_what_surrounds_them", "seed 3 @ nphotons 5\n", "seed 3 @ nphotons 5\n"},
     {"one_blank_line_at_most_none_at_the_end", "\n\n; top\nseed 3\n\n\n", "\n; top\nseed 3\n"},
     {"no_final_newline_gets_one", "seed 3", "seed 3\n"},
@@ -66,6 +72,9 @@ TEST_P(Layout, IsCanonical) {
   const layout::Formatted f = layout::format(with_gates(c.input));
   ASSERT_TRUE(f.ok) << f.reason;
   EXPECT_EQ(f.text, with_gates(c.expected));
+  const layout::Formatted again = layout::format(f.text);
+  ASSERT_TRUE(again.ok) << again.reason;
+  EXPECT_EQ(again.text, f.text) << "formatting the formatted text changes it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Layout, testing::ValuesIn(kCases),

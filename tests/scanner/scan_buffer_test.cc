@@ -199,6 +199,10 @@ TEST(MemoryBuffer, IsTakenUpAtTheFirstNulAMatchReads) {
       {std::string("\"a\0b\" c\n", 8), SB_NORMAL},
       {";x", SB_NORMAL},
       {";x\nb c", SB_NEW},
+      // Comments with a word of text after the ';': a NUL before the
+      // newline is read, one after it is not.
+      {std::string(";x\0\nb c d e f", 13), SB_NORMAL},
+      {std::string(";x\nb c\0 d e f", 13), SB_NEW},
       {"\"ab\" c\n", SB_NEW},
   };
   for (const auto &c : cases) {

@@ -110,6 +110,20 @@ TEST(RealValue, IsStrtodsToTheBit) {
     expect_strtod(text);
 }
 
+// Every run of three real characters, "0.5" and its near misses among
+// them, in every rounding mode.
+TEST(RealValue, IsStrtodsOnEveryRunOfThreeInEveryRoundingMode) {
+  const std::string symbols = "0123456789+-.eE";
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (char a : symbols)
+      for (char b : symbols)
+        for (char c : symbols)
+          if (!HasFailure()) expect_strtod({a, b, c});
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
 TEST(RealValue, RandomRunsOfRealCharactersInEveryRoundingMode) {
   const char symbols[] = "0123456789012345678901234567890123456789+-..eE";
   std::mt19937 random(7);
