@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/lumen.h"
-#include "format/lexical.h"
+#include "core/lumen.h"
 #include "lsp/document.h"
 #include "lsp/protocol.h"
 
@@ -44,7 +44,7 @@ class Readings {
   const lumen::CheckResult &check();
   // How long the last check took.
   std::chrono::steady_clock::duration check_time() const { return check_time_; }
-  const layout::Lexed &lexed();
+  const lumen::Lexed &lexed();
   // The effective record (lumencheck --effective's document); null when
   // the text does not convert.
   const Record &effective();
@@ -56,7 +56,7 @@ class Readings {
   const Document &document_;
   const Settings &settings_;
   std::optional<lumen::CheckResult> check_;
-  std::optional<layout::Lexed> lexed_;
+  std::optional<lumen::Lexed> lexed_;
   std::optional<Record> effective_;
   std::chrono::steady_clock::duration check_time_{};
 };
