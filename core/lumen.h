@@ -165,6 +165,66 @@ const std::vector<Keyword> &keywords();
 // nullptr.
 const Keyword *keyword(std::string_view word);
 
+// A text's words as the converter's scanner reads it from its start state
+// (CR LF read as LF), with their places, and what lies between them
+// (blanks, separators, comments, stray characters): for the canonical
+// layout and the editors, which see the words exactly as the converter
+// does.  Offsets into the text as given (a CR before a LF included).
+struct Span {
+  std::size_t begin = 0, end = 0;
+};
+struct Token {
+  int code = 0;  // the scanner's token (lang/lexmod.h); brackets as their characters
+  Span span;     // a quoted string with its two quotes
+  bool quoted = false;
+};
+struct Lexed {
+  std::vector<Token> tokens;
+  std::vector<Span> comments;  // from `;` to the end of its line, the line end not included
+  std::vector<Span> strays;    // runs of bytes the scanner drops ("Unrecognized token")
+  // A quote that the scanner left open (a quote before a word with no
+  // closing quote on its line): from there on a token reads as quoted text
+  // would.  npos when every quote closed on its line.
+  std::size_t open_quote = std::string::npos;
+  bool too_large = false;  // beyond what the scanner takes in one piece; nothing lexed
+};
+Lexed lex(std::string_view text);
+
+// The parser's automaton walked over a text's tokens, without the
+// statement effects: where each token stands in the grammar (a statement's
+// first word, a block's item, or inside a statement), and which tokens the
+// grammar takes next.  Everything comes from the tables that tools/parsegen
+// derives from lang/grammar.h; the walk touches no state of the reading.
+enum class Standing {
+  statement,  // the first token of a statement
+  item,       // a property of a block, or its `}`
+  inside,     // any other token of a statement
+};
+class GrammarWalk {
+ public:
+  GrammarWalk();
+
+  // Where `token` would stand if it came next; `inside` also for a token
+  // the grammar does not take here.
+  Standing standing(int token) const;
+  // Takes the next token.  False when the grammar takes none such here:
+  // then, as the parser recovers, the walk goes back to the statements'
+  // level and takes the token there if it can (else it is passed over).
+  bool feed(int token);
+  // The tokens the grammar takes next, in the order of the grammar's
+  // terminals (0: the end of the file).  With `within_block`, inside a
+  // block only what goes on with it: the grammar also takes a statement
+  // there, ending the block without its `}` (which registers nothing).
+  std::vector<int> expected(bool within_block = false) const;
+
+ private:
+  // The state in which `terminal` would be shifted, after the reductions
+  // it sets off; -1 when it is an error here, or when `within_block` and
+  // it would end an open block.
+  int shifting_state(int terminal, std::vector<int> *after, bool within_block = false) const;
+  std::vector<int> stack_;
+};
+
 // For front ends that write configurations from values.
 inline constexpr const char *kDefaultsName = "<defaults>";
 // The record's defaults as lumencheck --effective's document (its "file"

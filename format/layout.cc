@@ -2,11 +2,16 @@
 
 #include "core/lumen.h"
 #include "format/format.h"
-#include "format/grammar_walk.h"
-#include "format/lexical.h"
 #include "lang/lexmod.h"
 
 namespace layout {
+
+using lumen::GrammarWalk;
+using lumen::lex;
+using lumen::Lexed;
+using lumen::Span;
+using lumen::Standing;
+using lumen::Token;
 
 namespace {
 

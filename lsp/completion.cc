@@ -4,7 +4,7 @@
 // text; and a snippet for each whole block.
 #include <algorithm>
 
-#include "format/grammar_walk.h"
+#include "core/lumen.h"
 #include "lang/lexmod.h"
 #include "lsp/features.h"
 #include "lsp/values.h"
@@ -19,8 +19,8 @@ enum ItemKind { kProperty = 10, kValue = 12, kKeyword = 14, kSnippet = 15, kEnum
 
 bool is_word(int code) { return code >= NPHOTONS && code <= INTEGER; }
 
-bool inside(const std::vector<layout::Span> &spans, std::size_t at) {
-  return std::any_of(spans.begin(), spans.end(), [at](const layout::Span &s) { return at > s.begin && at <= s.end; });
+bool inside(const std::vector<lumen::Span> &spans, std::size_t at) {
+  return std::any_of(spans.begin(), spans.end(), [at](const lumen::Span &s) { return at > s.begin && at <= s.end; });
 }
 
 int item_kind(int token) {
@@ -48,14 +48,14 @@ std::string documentation(Context &c, int token) {
 // A block with every property the grammar takes in it, each a placeholder:
 // a vector's three numbers, a number.
 std::string block_snippet(int block) {
-  layout::GrammarWalk walk;
+  lumen::GrammarWalk walk;
   walk.feed(block);
   walk.feed('{');
   std::string text = facts_of(block).spelling + " {";
   int n = 1;
   for (int property : walk.expected()) {
     if (kind_of(property) != WordKind::tissue_property && kind_of(property) != WordKind::probe_property) continue;
-    layout::GrammarWalk value = walk;
+    lumen::GrammarWalk value = walk;
     value.feed(property);
     text += " " + facts_of(property).spelling + " ";
     const std::vector<int> next = value.expected();
@@ -72,14 +72,14 @@ std::string block_snippet(int block) {
 }  // namespace
 
 std::vector<CompletionItem> completion(Context &c, std::size_t at) {
-  const layout::Lexed &lexed = c.readings.lexed();
+  const lumen::Lexed &lexed = c.readings.lexed();
   std::vector<CompletionItem> items;
   if (inside(lexed.comments, at)) return items;
   // The tokens before the cursor; a word that ends at it is the one being typed.
-  layout::GrammarWalk walk;
+  lumen::GrammarWalk walk;
   int previous = 0;
   bool block_open = false;  // a `{` before the cursor, and no `}` after it
-  for (const layout::Token &t : lexed.tokens) {
+  for (const lumen::Token &t : lexed.tokens) {
     if (t.span.end > at || (t.span.end == at && is_word(t.code))) break;
     walk.feed(t.code);
     previous = t.code;

@@ -17,7 +17,7 @@ std::vector<Link> document_links(Context &c) {
   const auto &tokens = c.readings.lexed().tokens;
   for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (tokens[i].code != SEGFILE || tokens[i + 1].code != STRING) continue;
-    const layout::Token &name = tokens[i + 1];
+    const lumen::Token &name = tokens[i + 1];
     std::string file = text_of(c, i + 1);
     std::size_t begin = name.span.begin, end = name.span.end;
     if (name.quoted) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/grammar_walk.h"
+#include "core/lumen.h"
 #include "lang/lexmod.h"
 #include "lsp/words.h"
 
@@ -46,22 +46,22 @@ void count_registrations(Context &c, std::vector<Statement> &all) {
 std::vector<Statement> statements(Context &c) {
   const auto &tokens = c.readings.lexed().tokens;
   std::vector<Statement> all;
-  layout::GrammarWalk walk;
+  lumen::GrammarWalk walk;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const int code = tokens[i].code;
-    const layout::Standing standing = walk.standing(code);
+    const lumen::Standing standing = walk.standing(code);
     const bool taken = walk.feed(code);
     // A token the grammar refuses: the reading goes on at the next statement.
     const WordKind kind = kind_of(code);
     const bool opens = !taken && (kind == WordKind::statement || kind == WordKind::block);
-    if (all.empty() || standing == layout::Standing::statement || opens) {
+    if (all.empty() || standing == lumen::Standing::statement || opens) {
       all.push_back({{i, i}, code, {}, {}, {}, {}});
       continue;
     }
     Statement &s = all.back();
     s.tokens.last = i;
     if (code == '}') s.closings.push_back(i);
-    else if (standing == layout::Standing::item) s.properties.push_back({i, i});
+    else if (standing == lumen::Standing::item) s.properties.push_back({i, i});
     else if (!s.properties.empty() && (s.closings.empty() || s.properties.back().first > s.closings.back()))
       s.properties.back().last = i;
   }
@@ -84,14 +84,14 @@ Found statement_at(const std::vector<Statement> &all, std::size_t token) {
 long token_at(Context &c, std::size_t at) {
   const auto &tokens = c.readings.lexed().tokens;
   const auto it = std::upper_bound(tokens.begin(), tokens.end(), at,
-                                   [](std::size_t a, const layout::Token &t) { return a < t.span.begin; });
+                                   [](std::size_t a, const lumen::Token &t) { return a < t.span.begin; });
   if (it == tokens.begin()) return -1;
-  const layout::Token &t = *(it - 1);
+  const lumen::Token &t = *(it - 1);
   return at <= t.span.end ? static_cast<long>(it - 1 - tokens.begin()) : -1;
 }
 
 std::string text_of(Context &c, std::size_t token) {
-  const layout::Span s = c.readings.lexed().tokens[token].span;
+  const lumen::Span s = c.readings.lexed().tokens[token].span;
   return c.document.text().substr(s.begin, s.end - s.begin);
 }
 

@@ -27,8 +27,8 @@ const lumen::CheckResult &Readings::check() {
   return *check_;
 }
 
-const layout::Lexed &Readings::lexed() {
-  if (!lexed_) lexed_ = layout::lex(document_.text());
+const lumen::Lexed &Readings::lexed() {
+  if (!lexed_) lexed_ = lumen::lex(document_.text());
   return *lexed_;
 }
 

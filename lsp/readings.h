@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/lumen.h"
-#include "format/lexical.h"
 #include "lsp/document.h"
 #include "lsp/record.h"
 #include "lsp/settings.h"
@@ -26,7 +25,7 @@ class Readings {
   const lumen::CheckResult &check();
   // How long the last check took.
   std::chrono::steady_clock::duration check_time() const { return check_time_; }
-  const layout::Lexed &lexed();
+  const lumen::Lexed &lexed();
   // The effective record (lumencheck --effective's document); one that
   // does not convert when the text does not.
   const EffectiveRecord &effective();
@@ -38,7 +37,7 @@ class Readings {
   const Document &document_;
   const Settings &settings_;
   std::optional<lumen::CheckResult> check_;
-  std::optional<layout::Lexed> lexed_;
+  std::optional<lumen::Lexed> lexed_;
   std::optional<EffectiveRecord> effective_;
   std::chrono::steady_clock::duration check_time_{};
 };

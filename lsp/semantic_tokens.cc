@@ -43,7 +43,7 @@ const std::vector<std::string> &semantic_token_types() {
 }
 
 std::vector<long long> semantic_tokens(Context &c) {
-  const layout::Lexed &lexed = c.readings.lexed();
+  const lumen::Lexed &lexed = c.readings.lexed();
   std::vector<std::size_t> error_starts;
   for (const lumen::Diagnostic &d : c.readings.check().diagnostics)
     if (marks_token(d) && d.begin.offset >= 0) error_starts.push_back(static_cast<std::size_t>(d.begin.offset));
@@ -51,12 +51,12 @@ std::vector<long long> semantic_tokens(Context &c) {
 
   std::vector<Mark> marks;
   marks.reserve(lexed.tokens.size() + lexed.comments.size() + lexed.strays.size());
-  for (const layout::Token &t : lexed.tokens) {
+  for (const lumen::Token &t : lexed.tokens) {
     const bool refused = std::binary_search(error_starts.begin(), error_starts.end(), t.span.begin);
     marks.push_back({t.span.begin, t.span.end, refused ? kErrorType : type_of(t.code)});
   }
-  for (const layout::Span &s : lexed.comments) marks.push_back({s.begin, s.end, kComment});
-  for (const layout::Span &s : lexed.strays) marks.push_back({s.begin, s.end, kErrorType});
+  for (const lumen::Span &s : lexed.comments) marks.push_back({s.begin, s.end, kComment});
+  for (const lumen::Span &s : lexed.strays) marks.push_back({s.begin, s.end, kErrorType});
   std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.begin < b.begin; });
 
   std::vector<long long> data;

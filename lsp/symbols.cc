@@ -80,7 +80,7 @@ std::vector<Fold> folding_ranges(Context &c) {
   // Runs of lines that are comments alone.
   const auto &comments = c.readings.lexed().comments;
   const std::string &text = c.document.text();
-  const auto alone = [&](const layout::Span &s) {
+  const auto alone = [&](const lumen::Span &s) {
     const std::size_t start = c.document.line_start(static_cast<std::size_t>(line(s.begin)));
     return text.find_first_not_of(" \t", start) == s.begin;
   };

@@ -1,7 +1,7 @@
 // The language's words as the server shows them, from the table of the
 // language's keywords (lang/keywords.h): where each may stand and what it
 // is.  What may come at a place comes from the parser's tables
-// (format/grammar_walk.h).
+// (the reading core's GrammarWalk).
 #pragma once
 
 #include <string>

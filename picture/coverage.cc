@@ -1,6 +1,7 @@
 #include "picture/coverage.h"
 
 #include <cmath>
+#include <utility>
 
 namespace picture {
 namespace {
@@ -67,7 +68,7 @@ int origin_of(double v) { return std::isfinite(v) && std::fabs(v) < kMaxCoordina
 
 Coverage::Coverage(const Box &area)
     : x0_(origin_of(area.x0)), y0_(origin_of(area.y0)), nx_(cells_along(area.x1 - x0_)),
-      ny_(cells_along(area.y1 - y0_)), words_(static_cast<std::size_t>(nx_ + 63) / 64),
+      ny_(cells_along(area.y1 - y0_)), lo_x_(x0_), lo_y_(y0_), hi_x_(x0_ + nx_), hi_y_(y0_ + ny_), words_(static_cast<std::size_t>(nx_ + 63) / 64),
       rows_(words_ * static_cast<std::size_t>(ny_), 0) {}
 
 void Coverage::cover(const Box &b) {
@@ -102,6 +103,23 @@ void Coverage::seal() {
   for (int k = 1; k < kBand; ++k)
     for (std::size_t j = 0; j + static_cast<std::size_t>(k) < static_cast<std::size_t>(ny_); ++j)
       for (std::size_t w = 0; w < words_; ++w) bands_[j * words_ + w] |= rows_[(j + static_cast<std::size_t>(k)) * words_ + w];
+}
+
+const std::uint64_t *Coverage::make_stripe(int rows) const {
+  // Only rows from which a box of that height stays in the area start one.
+  const std::size_t starts = rows <= ny_ ? static_cast<std::size_t>(ny_ - rows + 1) : 0;
+  std::vector<std::uint64_t> s(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(starts * words_));
+  for (int k = 1; k < rows; ++k)
+    for (std::size_t j = 0; j < starts; ++j)
+      for (std::size_t w = 0; w < words_; ++w) s[j * words_ + w] |= rows_[(j + static_cast<std::size_t>(k)) * words_ + w];
+  // Never empty, so that it is made once.
+  if (s.empty()) s.push_back(0);
+  stripes_[static_cast<std::size_t>(rows)] = std::move(s);
+  return stripes_[static_cast<std::size_t>(rows)].data();
+}
+
+bool Coverage::holds_covered_in_cells(int i0, int j0, int i1, int j1) const {
+  return i0 <= i1 && j0 <= j1 && any_marked(i0, j0, i1, j1);
 }
 
 bool Coverage::holds_covered_anywhere(const Box &b) const {

@@ -26,21 +26,34 @@ class Coverage {
   void seal();
 
   // Whether the box holds a whole cell that is marked (after seal()).
-  bool holds_covered(const Box &b) const {
-    if (b.x0 >= x0_ && b.x1 <= x0_ + nx_ && b.y0 >= y0_ && b.y1 <= y0_ + ny_) {
-      // Within the area, as a label's box is: the floors and ceilings
-      // directly.
-      const int i0 = ceil_of(b.x0) - x0_, i1 = floor_of(b.x1) - x0_ - 1;
-      const int j0 = ceil_of(b.y0) - y0_, j1 = floor_of(b.y1) - y0_ - 1;
-      return i0 <= i1 && j0 <= j1 && any_marked(i0, j0, i1, j1);
-    }
-    return holds_covered_anywhere(b);
+  [[gnu::always_inline]] bool holds_covered(const Box &b) const {
+    return within(b) ? holds_covered_within(b) : holds_covered_anywhere(b);
+  }
+  // Whether the box lies within the area, as a label's box inside the
+  // region it was made for does.
+  bool within(const Box &b) const {
+    return b.x0 >= lo_x_ && b.x1 <= hi_x_ && b.y0 >= lo_y_ && b.y1 <= hi_y_;
+  }
+  // holds_covered() for a box within the area: the floors and ceilings
+  // directly, and a label's rows as one stripe, its columns a word or two
+  // of it.
+  [[gnu::always_inline]] bool holds_covered_within(const Box &b) const {
+    const int i0 = ceil_of(b.x0) - x0_, i1 = floor_of(b.x1) - x0_ - 1;
+    const int j0 = ceil_of(b.y0) - y0_, j1 = floor_of(b.y1) - y0_ - 1;
+    const int rows = j1 - j0 + 1;
+    if (i0 > i1 || rows <= 0 || rows > kMaxStripe || i1 - i0 >= 64) [[unlikely]]
+      return holds_covered_in_cells(i0, j0, i1, j1);
+    return any_in_two_words(stripe(rows), j0, i0, i1);
   }
 
  private:
   // Rows are asked about kBand at a time: a band's bits are those of its
   // rows together, and a label is taller than a band.
   static constexpr int kBand = 8;
+  // The rows of a box up to this height are asked about as one stripe: the
+  // bits of that many rows together, made the first time a box of that
+  // height is asked about.  Labels come in a height or two.
+  static constexpr int kMaxStripe = 64;
 
   static int floor_of(double v) {
     const int i = static_cast<int>(v);
@@ -64,6 +77,22 @@ class Coverage {
       if (row[w] != 0) return true;
     return false;
   }
+  // any_in() for a span of at most 64 columns, without a branch.
+  bool any_in_two_words(const std::uint64_t *bits, int j, int i0, int i1) const {
+    const std::uint64_t *row = bits + static_cast<std::size_t>(j) * words_;
+    const int w0 = i0 >> 6, w1 = i1 >> 6;
+    const std::uint64_t first = ~std::uint64_t{0} << (i0 & 63), last = ~std::uint64_t{0} >> (63 - (i1 & 63));
+    // All ones where the span reaches into a second word: masks rather than
+    // a branch, which would go either way unpredictably.
+    const std::uint64_t two = std::uint64_t{0} - static_cast<std::uint64_t>(w0 != w1);
+    return ((row[w0] & first & (last | two)) | (row[w1] & last & two)) != 0;
+  }
+  // The stripe of `rows` rows: by row j, the bits of rows j to j + rows - 1.
+  const std::uint64_t *stripe(int rows) const {
+    const std::vector<std::uint64_t> &s = stripes_[static_cast<std::size_t>(rows)];
+    return s.empty() ? make_stripe(rows) : s.data();
+  }
+  const std::uint64_t *make_stripe(int rows) const;
   // Whether a cell of columns i0..i1 and rows j0..j1 is marked.
   bool any_marked(int i0, int j0, int i1, int j1) const {
     if (j1 - j0 + 1 < kBand) {
@@ -79,12 +108,16 @@ class Coverage {
     }
   }
   bool holds_covered_anywhere(const Box &b) const;
+  // Whether a whole cell of columns i0..i1 and rows j0..j1 is marked.
+  bool holds_covered_in_cells(int i0, int j0, int i1, int j1) const;
 
   int x0_, y0_;  // the corner of the first cell
   int nx_, ny_;
+  double lo_x_, lo_y_, hi_x_, hi_y_;  // the area's edges
   std::size_t words_;  // 64-bit words in a row
   std::vector<std::uint64_t> rows_;   // by row: a bit for each marked cell
   std::vector<std::uint64_t> bands_;  // by row: the bits of it and the kBand - 1 rows below
+  mutable std::vector<std::vector<std::uint64_t>> stripes_ = std::vector<std::vector<std::uint64_t>>(kMaxStripe + 1);
 };
 
 }  // namespace picture

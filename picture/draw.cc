@@ -20,7 +20,7 @@ constexpr const char *kWarnInk = "#e06000";
 constexpr const char *kLeaderInk = "#888888";
 
 void data_number(svg::Writer &w, const char *name, double v) {
-  if (std::isfinite(v)) w.attr(name, svg::exact(v));
+  if (std::isfinite(v)) w.attr_exact(name, v);
 }
 
 void line(svg::Writer &w, Point a, Point b, const char *ink, double width) {
@@ -79,10 +79,13 @@ void arrowhead(svg::Writer &w, const char *role, Point tip, Point u, double leng
                const char *ink) {
   const Point n{-u.y, u.x};
   const Point base{tip.x - u.x * length, tip.y - u.y * length};
-  const std::string points =
-      svg::fixed(tip.x) + "," + svg::fixed(tip.y) + " " + svg::fixed(base.x + n.x * half) + "," +
-      svg::fixed(base.y + n.y * half) + " " + svg::fixed(base.x - n.x * half) + "," +
-      svg::fixed(base.y - n.y * half);
+  std::string points;
+  for (const Point p : {tip, Point{base.x + n.x * half, base.y + n.y * half}, Point{base.x - n.x * half, base.y - n.y * half}}) {
+    if (!points.empty()) points += ' ';
+    svg::append_fixed(points, p.x);
+    points += ',';
+    svg::append_fixed(points, p.y);
+  }
   w.start("polygon").attr("data-role", role).attr("points", points).attr("fill", ink).end();
 }
 

@@ -13,6 +13,10 @@ namespace picture {
 namespace {
 
 constexpr double kCaptionLine = 17.0;
+// The document's size, roughly: what every picture has, and what each
+// probe adds to each view.
+constexpr std::size_t kDocumentStart = 16384;
+constexpr std::size_t kBytesPerProbeView = 560;
 
 }  // namespace
 
@@ -28,6 +32,8 @@ std::string geometry_picture(const SimConfig &c) {
   const double caption_top = kCanvasMargin + kSlotHeight + 8;
   const double height = caption_top + (lines.size() + 2) * kCaptionLine + kCanvasMargin;
   svg::Writer w;
+  // About what a probe's marker, data and label take in each view.
+  w.reserve(kDocumentStart + probes.size() * kViews.size() * kBytesPerProbeView);
   w.start("svg").attr("xmlns", "http://www.w3.org/2000/svg");
   w.attr("width", width).attr("height", height);
   w.attr("viewBox", "0 0 " + svg::fixed(width) + " " + svg::fixed(height));
@@ -50,7 +56,7 @@ std::string geometry_picture(const SimConfig &c) {
             "start", "sans-serif");
   w.end();
   w.end();
-  return w.document();
+  return w.take_document();
 }
 
 }  // namespace picture

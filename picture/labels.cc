@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -22,12 +23,14 @@ constexpr int kPlacementPasses = 4;
 
 // Turns away from the outward ray, the smallest first: 0, 15, -15, ..., 180.
 constexpr int kTurns = 2 * (180 / kLabelTurnDegrees);
-constexpr int kPlaces = kLabelRings * kTurns;  // the places tried for each label
 // About a short label's width: most questions touch a cell or two.
 constexpr double kGridCell = 16.0;
 // A length no picture comes near: beyond it the sum of squares may lose
 // its precision or overflow, and the rough leader line is not used.
 constexpr double kFarBeyondPicture = 1e100;
+// Coordinates below it, in pixels, are rounded by a billionth of a pixel at
+// most however they are combined, far less than a verdict's band below.
+constexpr double kModestCoordinate = 1e5;
 // Added to the reach of a question about distances, so that rounding in the
 // test itself can never put an object beyond the cells asked about.
 constexpr double kReachSlack = 1.0;
@@ -92,8 +95,8 @@ double gap(const Box &b, const LabelSpec &s) {
 }
 
 // same_place and beyond without a branch between their comparisons.
-bool same_place_bits(const LabelSpec &a, const LabelSpec &b) {
-  return (std::fabs(a.anchor.x - b.anchor.x) < 1) & (std::fabs(a.anchor.y - b.anchor.y) < 1);
+bool same_place_bits(Point a, Point b) {
+  return (std::fabs(a.x - b.x) < 1) & (std::fabs(a.y - b.y) < 1);
 }
 bool beyond_bits(const Box &b, Point p, double d) {
   const double slack = d + kReachSlack;
@@ -144,6 +147,12 @@ struct NearSegment {
 // labels placed so far cover is asked of grids refilled for each pass.
 // Every question goes to a grid of cells, so that it looks only at what lies
 // near the place tried.
+//
+// The places of a label are kept ring by ring as bits, one for each turn:
+// those still open, and among them those known clear of what is drawn.  The
+// cheap questions (inside the region, no covered pixel) are asked of a
+// whole ring at once when a pass first reaches it, without a branch on the
+// answers, which go either way unpredictably.
 class Placement {
  public:
   Placement(const std::vector<LabelSpec> &specs, Point centre, const Box &region,
@@ -151,8 +160,9 @@ class Placement {
       : specs_(specs), region_(region), obstacles_(obstacles), turns_(turns()),
         boxes_(region, kGridCell), discs_(region, kGridCell), anchors_(region, kGridCell),
         placed_(region, kGridCell), leaders_(region, kGridCell),
-        coverage_(region), known_(specs.size() * kPlaces, kUnknown), outward_(specs.size()),
-        first_open_(specs.size(), 0), clear_places_(specs.size()), clear_cursor_(specs.size(), 0), last_passed_over_(specs.size() * kTurns, kNone) {
+        coverage_(region), open_(specs.size() * kLabelRings, kAllTurns), clear_(specs.size() * kLabelRings, 0),
+        screened_(specs.size(), 0), outward_(specs.size()), markers_(specs.size()), on_ray_(specs.size()), clear_places_(specs.size()),
+        last_passed_over_(specs.size() * kTurns, kNone) {
     for (std::size_t k = 0; k < obstacles.boxes.size(); ++k) {
       boxes_.insert(obstacles.boxes[k], index(k));
       coverage_.cover(obstacles.boxes[k]);
@@ -163,9 +173,11 @@ class Placement {
       coverage_.cover(d);
     }
     coverage_.seal();
+    region_within_coverage_ = coverage_.within(region_);
     for (std::size_t j = 0; j < specs.size(); ++j) {
       const LabelSpec &s = specs[j];
       anchors_.insert({s.anchor.x, s.anchor.y, s.anchor.x, s.anchor.y}, index(j));
+      markers_[j] = {s.anchor, s.marker + kLeaderMargin};
       // A comparison with a value that is not a number is false: the reach
       // of such a value is everywhere.
       if (!(s.clearance <= max_clearance_)) max_clearance_ = s.clearance;
@@ -181,6 +193,9 @@ class Placement {
       }
       const Box size = text_box(s.text, {0, 0}, kLabelFont);
       outward_[j] = {ox, oy, size.x1, size.y1};
+      auto modest = [](double v) { return std::fabs(v) < kModestCoordinate; };
+      on_ray_[j] = modest(s.anchor.x) && modest(s.anchor.y) && modest(s.clearance) && modest(s.marker) &&
+                   modest(size.x1) && modest(size.y1);
     }
   }
 
@@ -191,44 +206,57 @@ class Placement {
     placed_.clear();
     leaders_.clear();
     for (std::size_t i : order) {
-      // The places before the first that is not blocked need no look.
-      for (int place = first_open_[i]; place < kPlaces; ++place) {
-        const int ring = place / kTurns;
-        std::uint8_t &known = known_[i * kPlaces + static_cast<std::size_t>(place)];
-        if (known == kBlocked) continue;
-        const Box b = box(i, ring, place % kTurns);
-        // The leader line only for a place that is clear of what is drawn.
-        if (known == kUnknown && !(contains(region_, b) && !coverage_.holds_covered(b) && clear_of_drawn_objects(b))) {
-          block(i, place);
-          continue;
-        }
-        if (known == kUnknown) {
-          if (!clear_of_markers(i, ring, place % kTurns, b)) {
-            block(i, place);
-            continue;
+      // The label's clear places are met in the order they were found.
+      std::size_t next_clear = 0;
+      last_blocker_ = last_marker_ = kNone;
+      for (int ring = 0; ring < kLabelRings; ++ring) {
+        const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
+        if (!(screened_[i] >> ring & 1)) screen(i, ring);
+        bool placed = false;
+        for (Turns left = open_[at]; left != 0; left &= left - 1) {
+          const int turn = std::countr_zero(left);
+          const Turns bit = Turns{1} << turn;
+          if (!(clear_[at] & bit)) {
+            const Box b = box(i, ring, turn);
+            bool for_good = false;
+            if (!clear_of_drawn_objects(b) || !clear_of_markers(i, ring, turn, b, for_good)) {
+              open_[at] &= ~bit;
+              // The same turn further out: blocked as well.
+              if (for_good)
+                for (std::size_t r = at + 1; r < (i + 1) * kLabelRings; ++r) open_[r] &= ~bit;
+              continue;
+            }
+            clear_[at] |= bit;
+            clear_places_[i].push_back({b, ring > 0 ? leader(b, specs_[i]) : Segment{}, kNone});
           }
-          known = kClear;
-          clear_places_[i].push_back({place, ring > 0 ? leader(b, specs_[i]) : Segment{}});
+          ClearPlace &clear = clear_places_[i][next_clear++];
+          if (!clear_of_labels(i, ring, clear, out)) continue;
+          out[i] = {true, ring > 0, clear.box, clear.line};
+          placed_.insert(clear.box, index(i));
+          if (ring > 0) leaders_.insert(bounds(clear.line), index(i));
+          placed = true;
+          break;
         }
-        const Segment &line = line_of(i, place);
-        if (!clear_of_labels(i, ring, b, line, out)) continue;
-        out[i] = {true, ring > 0, b, line};
-        placed_.insert(b, index(i));
-        if (ring > 0) leaders_.insert(bounds(line), index(i));
-        break;
+        if (placed) break;
       }
     }
     return out;
   }
 
  private:
-  // What is known of a place: nothing yet; clear of what is drawn and of
-  // the markers; blocked by something that stays.
-  enum : std::uint8_t { kUnknown, kClear, kBlocked };
+  using Turns = std::uint32_t;  // a bit for each turn of a ring
+  static_assert(kTurns <= 32);
+  static constexpr Turns kAllTurns = (Turns{1} << kTurns) - 1;
+  static_assert(kLabelRings <= 16);
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
   struct ClearPlace {
-    int place;
-    Segment line;  // its leader line, beyond the first ring
+    Box box;
+    Segment line;                    // its leader line, beyond the first ring
+    std::uint32_t blocker = kNone;  // the label placed over it in the pass that asked last
+  };
+  struct Marker {
+    Point at;       // the anchor
+    double margin;  // how near a leader line may come to it
   };
   struct Outward {
     double x, y;    // the unit vector from the centre toward the anchor
@@ -237,29 +265,37 @@ class Placement {
 
   static std::uint32_t index(std::size_t k) { return static_cast<std::uint32_t>(k); }
 
-  // The leader line of the place of label i that is clear of what stays.
-  // A label's clear places are found in order, pass after pass, and asked
-  // about in order within a pass.
-  const Segment &line_of(std::size_t i, int place) {
-    const std::vector<ClearPlace> &clear = clear_places_[i];
-    std::size_t &k = clear_cursor_[i];
-    if (k >= clear.size() || clear[k].place > place) k = 0;
-    while (clear[k].place != place) ++k;
-    return clear[k].line;
-  }
-
-  void block(std::size_t i, int place) {
-    known_[i * kPlaces + static_cast<std::size_t>(place)] = kBlocked;
-    if (first_open_[i] == place) ++first_open_[i];
+  // Closes the places of label i on the ring that are not inside the region
+  // or that hold a covered pixel.
+  void screen(std::size_t i, int ring) {
+    const std::size_t at = i * kLabelRings + static_cast<std::size_t>(ring);
+    // The boxes of the whole ring first, as box() makes them, in a loop of
+    // arithmetic alone; then the questions, for the places still open.
+    const LabelSpec &s = specs_[i];
+    const Outward &o = outward_[i];
+    const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
+    std::array<Box, kTurns> boxes;
+    for (std::size_t turn = 0; turn < kTurns; ++turn) boxes[turn] = box_at(s, o, turns_[turn], dist);
+    Turns keep = 0;
+    for (Turns left = open_[at]; left != 0; left &= left - 1) {
+      const int turn = std::countr_zero(left);
+      const Box &b = boxes[static_cast<std::size_t>(turn)];
+      if (contains(region_, b))
+        keep |= static_cast<Turns>(!(region_within_coverage_ ? coverage_.holds_covered_within(b) : coverage_.holds_covered(b)))
+                << turn;
+    }
+    open_[at] &= keep;
+    screened_[i] = static_cast<std::uint16_t>(screened_[i] | 1u << ring);
   }
 
   // The place of label i on the given ring and turn: the box touches the
   // circle of the ring's radius around the anchor.
   Box box(std::size_t i, int ring, int turn) const {
     const LabelSpec &s = specs_[i];
-    const Outward &o = outward_[i];
-    const Turn &t = turns_[static_cast<std::size_t>(turn)];
-    const double dist = s.clearance + kLabelGap + ring * kLabelRingStep;
+    return box_at(s, outward_[i], turns_[static_cast<std::size_t>(turn)], s.clearance + kLabelGap + ring * kLabelRingStep);
+  }
+  // The box at the ring's distance `dist` from the anchor.
+  static Box box_at(const LabelSpec &s, const Outward &o, const Turn &t, double dist) {
     const double ux = o.x * t.cos - o.y * t.sin;
     const double uy = o.x * t.sin + o.y * t.cos;
     const double reach = dist + std::fabs(ux) * o.hw + std::fabs(uy) * o.hh;
@@ -270,7 +306,11 @@ class Placement {
   // Whether a label in box b, inside the region and holding no pixel of
   // the coverage, keeps off everything drawn.
   [[gnu::noinline]] bool clear_of_drawn_objects(const Box &b) const {
-    if (boxes_.any(b, [&](std::uint32_t k) { return overlap(obstacles_.boxes[k], b); })) return false;
+    if (boxes_.any(b, [&](std::uint32_t k) {
+          const Box &o = obstacles_.boxes[k];  // overlap(), without a branch
+          return (o.x0 < b.x1) & (b.x0 < o.x1) & (o.y0 < b.y1) & (b.y0 < o.y1);
+        }))
+      return false;
     return !discs_.any(b, [&](std::uint32_t k) { return overlap(b, obstacles_.discs[k]); });
   }
 
@@ -279,7 +319,13 @@ class Placement {
   // read as that one's; and a leader line that passed over another marker
   // would join the label to the wrong marker in the reader's eye.  Among
   // the labels of one spot no such mistake can happen.
-  [[gnu::noinline]] bool clear_of_markers(std::size_t i, int ring, int turn, const Box &b) {
+  //
+  // `for_good`: set where a leader line passes over a marker by far more
+  // than rounding.  The places of one turn lie on one ray from the anchor,
+  // ring after ring, and their leader lines along it, each from the
+  // marker's rim to its box and so each holding the one before: a line
+  // further out passes over that marker as well, and its place is blocked.
+  [[gnu::noinline]] bool clear_of_markers(std::size_t i, int ring, int turn, const Box &b, bool &for_good) {
     const LabelSpec &s = specs_[i];
     if (ring == 0) {
       const double near = kLabelNearer * gap(b, s) + kLabelGap;
@@ -299,45 +345,91 @@ class Placement {
     if (unsure) line = exact();
     const Box reach = bounds(line);
     const NearSegment near(line);
+    // A line the rough one is sure of starts on the rim, and the label's
+    // numbers keep rounding far below the verdict's band.
+    const bool on_ray = !unsure && on_ray_[i];
     // The tests together rather than one after another: each of them
     // goes either way unpredictably, and a test is cheaper than a branch
     // the processor guesses wrong.
-    auto passes_over = [&](std::uint32_t j) {
-      const LabelSpec &o = specs_[j];
-      const double margin = o.marker + kLeaderMargin;
-      const bool other = (j != i) & !same_place_bits(o, s);
-      const Verdict v = near.verdict(o.anchor, margin);
-      if (!(other & !beyond_bits(reach, o.anchor, margin) & (v != Verdict::no))) return false;
-      return v == Verdict::yes || distance(o.anchor, exact()) <= margin;
+    auto passes_over = [&](std::uint32_t j) __attribute__((always_inline)) {
+      const Marker &o = markers_[j];
+      const double margin = o.margin;
+      const bool other = (j != i) & !same_place_bits(o.at, s.anchor);
+      const Verdict v = near.verdict(o.at, margin);
+      if (!(other & !beyond_bits(reach, o.at, margin) & (v != Verdict::no))) return false;
+      if (v == Verdict::yes) {
+        for_good = on_ray;
+        return true;
+      }
+      return distance(o.at, exact()) <= margin;
     };
     // The lines of one label's places on one turn, ring after ring, mostly
     // pass over the same neighbour: the one the last passed over is asked
     // first.
     std::uint32_t &last = last_passed_over_[i * kTurns + static_cast<std::size_t>(turn)];
     if (last != kNone && passes_over(last)) return false;
-    return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) {
+    // And the lines of neighbouring turns often pass over the same marker.
+    if (last_marker_ != kNone && last_marker_ != last && passes_over(last_marker_)) {
+      last = last_marker_;
+      return false;
+    }
+    return !anchors_.any_near(line, max_marker_ + kLeaderMargin + kReachSlack, [&](std::uint32_t j) __attribute__((always_inline)) {
       if (!passes_over(j)) return false;
-      last = j;
+      last = last_marker_ = j;
       return true;
     });
   }
 
-  // Whether label i in box b keeps off the labels placed before it and off
-  // their leader lines, and its own leader line (beyond the first ring)
-  // meets no other and runs through no label, but among the labels of one
-  // spot.
-  [[gnu::noinline]] bool clear_of_labels(std::size_t i, int ring, const Box &b, const Segment &line,
-                       const std::vector<PlacedLabel> &out) const {
+  // Whether label i at a clear place keeps off the labels placed before it
+  // and off their leader lines, and its own leader line (beyond the first
+  // ring) meets no other and runs through no label, but among the labels
+  // of one spot.  The label that blocked the place in the last pass, and
+  // the one that blocked the label's last place, are asked first: they
+  // mostly block it again.
+  [[gnu::noinline]] bool clear_of_labels(std::size_t i, int ring, ClearPlace &place,
+                                         const std::vector<PlacedLabel> &out) {
+    const Box &b = place.box;
+    const Segment &line = place.line;
+    if (place.blocker != kNone && blocks(place.blocker, i, ring, b, line, out)) return false;
+    if (last_blocker_ != kNone && blocks(last_blocker_, i, ring, b, line, out)) {
+      place.blocker = last_blocker_;
+      return false;
+    }
     const LabelSpec &s = specs_[i];
-    if (placed_.any(b, [&](std::uint32_t j) { return overlap(out[j].box, b); })) return false;
+    std::uint32_t found = kNone;
+    auto noted = [&](std::uint32_t j, bool blocks) {
+      if (blocks) found = j;
+      return blocks;
+    };
     auto elsewhere = [&](std::uint32_t j) { return !same_place(specs_[j], s); };
-    if (leaders_.any(b, [&](std::uint32_t j) { return elsewhere(j) && overlap(b, out[j].leader_line); }))
-      return false;
-    if (ring == 0) return true;
-    const Box reach = bounds(line);
-    if (leaders_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && cross(line, out[j].leader_line); }))
-      return false;
-    return !placed_.any(reach, [&](std::uint32_t j) { return elsewhere(j) && overlap(out[j].box, line); });
+    const bool blocked = [&] {
+      if (placed_.any(b, [&](std::uint32_t j) { return noted(j, overlap(out[j].box, b)); })) return true;
+      if (leaders_.any(b, [&](std::uint32_t j) { return noted(j, elsewhere(j) && overlap(b, out[j].leader_line)); }))
+        return true;
+      if (ring == 0) return false;
+      const Box reach = bounds(line);
+      if (leaders_.any(reach, [&](std::uint32_t j) { return noted(j, elsewhere(j) && cross(line, out[j].leader_line)); }))
+        return true;
+      return placed_.any(reach, [&](std::uint32_t j) { return noted(j, elsewhere(j) && overlap(out[j].box, line)); });
+    }();
+    if (blocked) place.blocker = last_blocker_ = found;
+    return !blocked;
+  }
+
+  // Whether the label placed as out[j] in this pass blocks label i in box
+  // b with the given leader line: what clear_of_labels asks of the grids,
+  // asked of j alone.
+  bool blocks(std::uint32_t j, std::size_t i, int ring, const Box &b, const Segment &line,
+              const std::vector<PlacedLabel> &out) const {
+    const PlacedLabel &p = out[j];
+    if (!p.placed) return false;
+    if (overlap(p.box, b)) return true;
+    const bool elsewhere = !same_place(specs_[j], specs_[i]);
+    // Only a label placed beyond the first ring has its leader line filed.
+    if (p.leader && elsewhere && overlap(b, p.leader_line)) return true;
+    if (ring == 0) return false;
+    if (p.leader && elsewhere && cross(line, p.leader_line)) return true;
+    return elsewhere && overlap(p.box, line);
   }
 
   const std::vector<LabelSpec> &specs_;
@@ -347,12 +439,17 @@ class Placement {
   SpatialGrid boxes_, discs_, anchors_;  // what is drawn, and the markers
   SpatialGrid placed_, leaders_;         // the labels of the pass so far
   Coverage coverage_;                    // the pixels inside what is drawn
-  std::vector<std::uint8_t> known_;      // by label and place
+  std::vector<Turns> open_;              // by label and ring: the places not blocked
+  std::vector<Turns> clear_;             // by label and ring: the places clear of what is drawn
+  std::vector<std::uint16_t> screened_;  // by label: a bit for each ring screen() has seen
   std::vector<Outward> outward_;         // by label
-  std::vector<int> first_open_;          // by label: no place before it is open
+  std::vector<Marker> markers_;          // by label, for the walks along leader lines
+  std::vector<bool> on_ray_;             // by label: its leader lines keep to their rays, see clear_of_markers
   std::vector<std::vector<ClearPlace>> clear_places_;  // by label, in order of place
-  std::vector<std::size_t> clear_cursor_;              // by label: where line_of looked last
   std::vector<std::uint32_t> last_passed_over_;  // by label and turn: the marker the last line passed over
+  bool region_within_coverage_ = false;  // so is every box inside the region
+  std::uint32_t last_blocker_ = kNone;  // the label that blocked the last place tried, in this pass
+  std::uint32_t last_marker_ = kNone;   // the marker the label's last blocked leader line passed over
   double max_clearance_ = 0, max_marker_ = 0;
 };
 

@@ -6,11 +6,6 @@
 
 namespace picture {
 
-bool overlap(const Box &a, const Disc &d) {
-  const double dx = d.c.x - std::clamp(d.c.x, a.x0, a.x1), dy = d.c.y - std::clamp(d.c.y, a.y0, a.y1);
-  return dx * dx + dy * dy < d.r * d.r;  // pixel distances: no overflow
-}
-
 bool overlap(const Box &b, const Segment &s) {
   // The part of the segment's parameter range [0, 1] inside both slabs.
   double t0 = 0.0, t1 = 1.0;

@@ -37,8 +37,10 @@ class SpatialGrid {
   void insert(const Box &bounds, std::uint32_t item);
 
   // Whether test(item) holds for some item filed under a cell that `query`
-  // touches; each item is tested at most once, and the search stops at the
-  // first that passes.
+  // touches; the search stops at the first that passes.  Each item counts
+  // once, in the first of those cells it is filed under, which the search
+  // meets first; the test may be asked of it again in the others, and must
+  // answer as it did.
   template <typename Test>
   bool any(const Box &query, Test &&test) const {
     const Span q = span(query);
@@ -46,10 +48,12 @@ class SpatialGrid {
       for (int i = q.i0; i <= q.i1; ++i)
         for (std::int32_t e = head_[static_cast<std::size_t>(j * nx_ + i)]; e >= 0; e = entries_[static_cast<std::size_t>(e)].next) {
           const Entry &en = entries_[static_cast<std::size_t>(e)];
-          // An item that spans several of the cells asked about is tested in
-          // the first of them only.
-          if ((en.i0 < q.i0 ? q.i0 : en.i0) != i || (en.j0 < q.j0 ? q.j0 : en.j0) != j) continue;
-          if (test(en.item)) return true;
+          // An item that spans several of the cells asked about counts in
+          // the first of them only.  The test is asked either way, and the
+          // two answers taken together, without a branch between them
+          // that would go either way unpredictably.
+          const bool first = ((en.i0 < q.i0 ? q.i0 : en.i0) == i) & ((en.j0 < q.j0 ? q.j0 : en.j0) == j);
+          if (first & test(en.item)) return true;
         }
     return false;
   }

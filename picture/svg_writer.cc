@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "output/float_chars.h"
 
@@ -71,8 +72,65 @@ std::size_t decode(std::string_view s, uint32_t &cp) {
 
 }  // namespace
 
+namespace {
+
+// A coordinate in hundredths, as to_chars rounds it (to nearest from the
+// double's exact value, ties to even), into `out`: the text fixed() gives,
+// without a string of its own in between.  Result: the end of the text, or
+// nullptr where the value is not one of the magnitudes a picture holds.
+char *hundredths(char *out, double v) {
+  if (!(std::fabs(v) < 0x1p53)) return nullptr;
+  if (v == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  // |v| = m 2^-k exactly, m < 2^53: m × 100 < 2^60 fits a word.
+  int exponent = 0;
+  const double f = std::frexp(std::fabs(v), &exponent);
+  const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  const int k = 53 - exponent;
+  std::uint64_t q = 0;
+  if (k < 64) {
+    const std::uint64_t p = m * 100;
+    q = p >> k;
+    const std::uint64_t rest = p & ((std::uint64_t{1} << k) - 1), half = std::uint64_t{1} << (k - 1);
+    q += rest > half || (rest == half && (q & 1) != 0);
+  }  // else below 2^-11 after scaling: rounds to 0
+  if (q == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (v < 0) *out++ = '-';
+  char digits[20];
+  int n = 0;
+  for (std::uint64_t whole = q / 100; whole != 0 || n == 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+  while (n > 0) *out++ = digits[--n];
+  const unsigned cents = static_cast<unsigned>(q % 100);
+  if (cents != 0) {
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) *out++ = static_cast<char>('0' + cents % 10);
+  }
+  return out;
+}
+
+}  // namespace
+
+void append_fixed(std::string &out, double v) {
+  static_assert(kCoordDecimals == 2);
+  std::array<char, 32> buf;
+  if (char *end = std::isfinite(v) ? hundredths(buf.data(), v) : nullptr)
+    out.append(buf.data(), end);
+  else
+    out += fixed(v);
+}
+
 std::string fixed(double v, int decimals) {
   if (!std::isfinite(v)) return "0";
+  if (decimals == 2) {
+    std::array<char, 32> short_buf;
+    if (char *end = hundredths(short_buf.data(), v)) return std::string(short_buf.data(), end);
+  }
   std::array<char, kNumberBuffer> buf;
   const auto [end, ec] =
       float_chars::fixed(buf.data(), buf.data() + buf.size(), v, decimals);
@@ -201,7 +259,34 @@ Writer &Writer::attr(std::string_view name, std::string_view value) {
   return *this;
 }
 
-Writer &Writer::attr(std::string_view name, double value) { return attr(name, fixed(value)); }
+void Writer::open_attr(std::string_view name) {
+  assert(in_start_tag_ && !name.empty());
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+}
+
+Writer &Writer::attr(std::string_view name, double value) {
+  open_attr(name);
+  append_fixed(out_, value);  // digits, a point and a sign: nothing to escape
+  out_ += '"';
+  return *this;
+}
+
+Writer &Writer::attr_exact(std::string_view name, double value) {
+  open_attr(name);
+  std::array<char, kNumberBuffer> buf;
+  // Only a zero writes no digit other than 0, and "-0" is only noise.
+  if (std::isfinite(value) && value != 0) {
+    const auto [end, ec] = float_chars::shortest(buf.data(), buf.data() + buf.size(), value);
+    assert(ec == std::errc());
+    out_.append(buf.data(), end);
+  } else {
+    out_ += '0';
+  }
+  out_ += '"';
+  return *this;
+}
 
 Writer &Writer::attr(std::string_view name, int value) { return attr(name, std::to_string(value)); }
 
@@ -236,6 +321,11 @@ Writer &Writer::end() {
 const std::string &Writer::document() const {
   assert(open_.empty());
   return out_;
+}
+
+std::string Writer::take_document() {
+  assert(open_.empty());
+  return std::move(out_);
 }
 
 }  // namespace svg

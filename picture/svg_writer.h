@@ -22,6 +22,9 @@ inline constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // zeros dropped, never "-0"; a value that is not finite prints as "0".
 std::string fixed(double v, int decimals = kCoordDecimals);
 
+// fixed(v) appended to `out`.
+void append_fixed(std::string &out, double v);
+
 // The shortest text that reads back as exactly v; "0" when v is not finite.
 std::string exact(double v);
 
@@ -59,14 +62,23 @@ class Writer {
   // A drawing coordinate or length, in fixed().
   Writer &attr(std::string_view name, double value);
   Writer &attr(std::string_view name, int value);
+  // A number for programs that read the picture, in exact().
+  Writer &attr_exact(std::string_view name, double value);
   Writer &text(std::string_view bytes);
   Writer &end();
 
   // The finished document; every started element must have ended.
   const std::string &document() const;
+  // The finished document, taken from the writer.
+  std::string take_document();
+  // Room for a document of about `bytes`, so that it grows in one step.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
  private:
   void finish_start_tag();
+  // The start of an attribute whose value needs no escaping, up to its
+  // opening quote.
+  void open_attr(std::string_view name);
 
   struct Open {
     std::string tag;

@@ -5,6 +5,7 @@
 
 #include "model/check.h"
 #include "picture/axes.h"
+#include "picture/spatial_grid.h"
 
 namespace picture {
 namespace {
@@ -20,6 +21,7 @@ constexpr double kArrowMinInPlane = 0.25;  // below: drawn as toward or away fro
 constexpr double kCircleMax = 2.0 * kPlot;
 
 constexpr double kSameSpot = 0.5;  // pixels apart below which markers share a label
+constexpr double kSpotCell = 16.0;  // the grid the spots are found in: a few markers a cell
 constexpr std::size_t kLabelChars = 24;
 constexpr double kLabelClearanceMax = 40.0;  // labels of larger circles sit by the centre
 constexpr double kOutlineClear = 2.0;  // half the width of the volume's outline kept free of labels
@@ -163,6 +165,7 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
     obstacles.boxes.push_back({edge.x0 - kOutlineClear, edge.y0 - kOutlineClear,
                                edge.x1 + kOutlineClear, edge.y1 + kOutlineClear});
   for (const Probe &p : probes) vl.probes.push_back(project(p, *vl.def, h, v, vl.t));
+  SpatialGrid spots(vl.slot, kSpotCell);  // the labels' anchors
   for (std::size_t i = 0; i < vl.probes.size(); ++i) {
     const ProbeView &pv = vl.probes[i];
     if (pv.shown == Shown::none) continue;
@@ -176,12 +179,17 @@ ViewLayout lay_view(int index, const std::array<AxisFrame, 3> &axes,
     if (pv.circle_px <= kLabelClearanceMax) clearance = std::max(clearance, pv.circle_px);
     // Its own label keeps outside this disc anyway; other labels must too.
     obstacles.discs.push_back({pv.at, clearance + 1});
-    // Markers drawn on one spot (a ring seen edge on, repeated blocks) share one label.
-    std::size_t g = 0;
-    while (g < vl.label_specs.size() && !same_spot(vl.label_specs[g].anchor, pv.at)) ++g;
+    // Markers drawn on one spot (a ring seen edge on, repeated blocks) share
+    // one label: the first label on the spot, found among those near it.
+    std::size_t g = vl.label_specs.size();
+    spots.any(grown({pv.at.x, pv.at.y, pv.at.x, pv.at.y}, 2 * kSameSpot), [&](std::uint32_t k) {
+      if (k < g && same_spot(vl.label_specs[k].anchor, pv.at)) g = k;
+      return false;
+    });
     if (g == vl.label_specs.size()) {
       vl.label_specs.push_back({"", pv.at, clearance, 0});
       vl.labelled.emplace_back();
+      spots.insert({pv.at.x, pv.at.y, pv.at.x, pv.at.y}, static_cast<std::uint32_t>(g));
     }
     vl.label_specs[g].clearance = std::max(vl.label_specs[g].clearance, clearance);
     vl.label_specs[g].marker = std::max(vl.label_specs[g].marker, marker_radius(pv));

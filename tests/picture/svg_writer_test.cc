@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,27 @@ TEST(SvgNumbers, FixedExactAndLabelFormats) {
   EXPECT_EQ(svg::fixed(1e300).size(), 301u);
   EXPECT_EQ(svg::fixed(-DBL_MAX).size(), 310u);
   EXPECT_EQ(svg::fixed(2.0 / 3.0, 4), "0.6667");
+}
+
+// Coordinates take their own way to two decimals: the same text as the
+// library's correctly rounded conversion, trimmed, on ties (exact binary
+// halves of a hundredth), at every magnitude a double below 2^53 takes,
+// and at the boundary itself.
+TEST(SvgNumbers, CoordinatesAsTheLibraryRoundsThem) {
+  auto library = [](double v) {
+    char buf[400];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    std::string s(buf, end);
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? std::string("0") : s;
+  };
+  std::vector<double> values = {0.125, 0.375, 2.675, 1.005, 0.005, 0.015, -0.125, -0.005, 0.0050000000000000001,
+                                0x1p53, -0x1p53, 0x1p53 - 1, std::nextafter(0x1p53, 0.0), 0x1p-11, 0x1p-7,
+                                std::nextafter(0.005, 1.0), std::nextafter(0.005, 0.0), 99.995, 999999.995};
+  for (int k = 0; k < 4000; ++k) values.push_back(std::ldexp(1.0 + k * 0.61803398875 - std::floor(k * 0.61803398875), k % 70 - 20) * (k % 3 ? 1 : -1));
+  for (int k = -400; k < 400; ++k) values.push_back(k / 8.0), values.push_back(k / 200.0 + 0.005);
+  for (double v : values) EXPECT_EQ(svg::fixed(v), library(v)) << std::hexfloat << v;
 }
 
 struct TextCase {

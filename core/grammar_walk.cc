@@ -1,9 +1,9 @@
-#include "format/grammar_walk.h"
+#include "core/lumen.h"
 
 #include "lang/grammar.h"
 #include "lang/parse_tables.h"
 
-namespace layout {
+namespace lumen {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::vector<int> GrammarWalk::expected(bool within_block) const {
   return tokens;
 }
 
-}  // namespace layout
+}  // namespace lumen

@@ -1,4 +1,4 @@
-#include "format/lexical.h"
+#include "core/lumen.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include "lang/reporting.h"
 #include "lang/scan_position.h"
 
-namespace layout {
+namespace lumen {
 
 namespace {
 
@@ -110,4 +110,4 @@ Lexed lex(std::string_view given) {
   return out;
 }
 
-}  // namespace layout
+}  // namespace lumen
