@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -149,12 +150,18 @@ void BM_PeakMemoryWithTenDocumentsOfOneMegabyte(benchmark::State &state) {
     };
     read_until([&] { return initialized; });
     idle = peak_kb(pid);
-    for (int d = 0; d < kOpenDocuments; ++d) {
-      const std::string uri = "file:///bench/doc" + std::to_string(d) + ".cfg";
-      write_all(to[1], lsp::frame(notification(
-                           "textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}})));
-    }
+    // Written while the answers are read: a server that publishes the
+    // first document's diagnostics before it reads the next waits for the
+    // pipe to be read, as this process would wait for it.
+    std::thread writer([&] {
+      for (int d = 0; d < kOpenDocuments; ++d) {
+        const std::string uri = "file:///bench/doc" + std::to_string(d) + ".cfg";
+        write_all(to[1], lsp::frame(notification(
+                             "textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}})));
+      }
+    });
     read_until([&] { return diagnostics >= kOpenDocuments; });
+    writer.join();
     peak = peak_kb(pid);
     write_all(to[1], lsp::frame(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
                          lsp::frame(R"({"jsonrpc":"2.0","method":"exit"})"));

@@ -36,14 +36,13 @@ int item_kind(int token) {
 }
 
 // The hover text, and the value the file ends up with for a statement.
-json documentation(Context &c, int token) {
+std::string documentation(Context &c, int token) {
   std::string text = describe(token, c.client.markdown_completion);
   if (kind_of(token) == WordKind::statement) {
     const std::string value = record_value(c, token);
     if (!value.empty()) text += "\n\n" + value;
   }
-  if (c.client.markdown_completion) return {{"kind", "markdown"}, {"value", text}};
-  return {{"kind", "plaintext"}, {"value", text}};
+  return text;
 }
 
 // A block with every property the grammar takes in it, each a placeholder:
@@ -72,11 +71,10 @@ std::string block_snippet(int block) {
 
 }  // namespace
 
-json completion(Context &c, const json &params) {
-  const std::size_t at = c.offset(position_member(params, "position"));
+std::vector<CompletionItem> completion(Context &c, std::size_t at) {
   const lumen::Lexed &lexed = c.readings.lexed();
-  json items = json::array();
-  if (inside(lexed.comments, at)) return {{"isIncomplete", false}, {"items", items}};
+  std::vector<CompletionItem> items;
+  if (inside(lexed.comments, at)) return items;
   // The tokens before the cursor; a word that ends at it is the one being typed.
   lumen::GrammarWalk walk;
   int previous = 0;
@@ -103,27 +101,22 @@ json completion(Context &c, const json &params) {
     // `set_flag set_flag mirror 1` reads, but is no advice.
     if (flags && token == SET_FLAG) continue;
     if (token == '}') {
-      items.push_back({{"label", "}"}, {"kind", kOperator}, {"detail", "closes the block"}});
+      items.push_back({"}", kOperator, "closes the block", {}, {}, {}});
       continue;
     }
     const WordFacts f = facts_of(token);
     if (f.spelling.empty()) continue;
     const WordKind kind = kind_of(token);
-    items.push_back({{"label", f.spelling}, {"kind", item_kind(token)}, {"documentation", documentation(c, token)}});
+    items.push_back({f.spelling, item_kind(token), {}, documentation(c, token), {}, {}});
     if (kind == WordKind::block && c.client.snippets)
-      items.push_back({{"label", f.spelling + " { ... }"},
-                       {"kind", kSnippet},
-                       {"filterText", f.spelling},
-                       {"insertTextFormat", 2},
-                       {"insertText", block_snippet(token)},
-                       {"documentation", documentation(c, token)}});
+      items.push_back({f.spelling + " { ... }", kSnippet, {}, documentation(c, token), block_snippet(token), f.spelling});
   }
   // A flag's value: on or off.
   if (kind_of(previous) == WordKind::flag && expected == std::vector<int>{INTEGER}) {
-    items.push_back({{"label", "1"}, {"kind", kValue}, {"detail", "on"}});
-    items.push_back({{"label", "0"}, {"kind", kValue}, {"detail", "off"}});
+    items.push_back({"1", kValue, "on", {}, {}, {}});
+    items.push_back({"0", kValue, "off", {}, {}, {}});
   }
-  return {{"isIncomplete", false}, {"items", std::move(items)}};
+  return items;
 }
 
 }  // namespace lsp

@@ -2,7 +2,11 @@
 // page that explains the code, the hint, and the second places.
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "lsp/features.h"
+#include "lsp/protocol.h"
+#include "lsp/replies.h"
 #include "lsp/uri.h"
 
 namespace lsp {
@@ -36,8 +40,8 @@ const std::string &codes_page() {
 
 json range_of(Context &c, const lumen::Place &begin, const lumen::Place &end) {
   // The file as a whole: its first position.
-  if (begin.line == 0) return c.range(0, 0);
-  return c.range(offset_of(c, begin), offset_of(c, end));
+  if (begin.line == 0) return range_json(c.document, 0, 0, c.encoding);
+  return range_json(c.document, offset_of(c, begin), offset_of(c, end), c.encoding);
 }
 
 }  // namespace

@@ -5,23 +5,18 @@
 
 namespace lsp {
 
-json formatting(Context &c, const json &params, bool range) {
-  std::size_t from = 0, to = c.document.text().size();
-  if (range) {
-    const json &r = member(params, "range");
-    from = c.offset(position_member(r, "start"));
-    to = c.offset(position_member(r, "end"));
-    if (from > to) std::swap(from, to);
-  }
-  const layout::Formatted f = layout::format(c.document.text());
-  // Left as it is: the client shows why.
-  if (!f.ok) throw RequestError{kRequestFailed, "not formatted: " + f.reason};
-  json edits = json::array();
-  for (const layout::Replacement &r : f.replacements) {
+Formatting formatting(Context &c, bool range, std::size_t from, std::size_t to) {
+  if (from > to) std::swap(from, to);
+  layout::Formatted f = layout::format(c.document.text());
+  Formatting out;
+  out.ok = f.ok;
+  out.reason = std::move(f.reason);
+  if (!f.ok) return out;
+  for (layout::Replacement &r : f.replacements) {
     if (range && (r.end < from || r.begin > to)) continue;
-    edits.push_back({{"range", c.range(r.begin, r.end)}, {"newText", r.text}});
+    out.edits.push_back({{r.begin, r.end}, std::move(r.text)});
   }
-  return edits;
+  return out;
 }
 
 }  // namespace lsp

@@ -9,12 +9,12 @@
 
 namespace lsp {
 
-json hover(Context &c, const json &params) {
-  const long token = token_at(c, c.offset(position_member(params, "position")));
-  if (token < 0) return nullptr;
+std::optional<Hover> hover(Context &c, std::size_t at_byte) {
+  const long token = token_at(c, at_byte);
+  if (token < 0) return std::nullopt;
   const std::vector<Statement> all = statements(c);
   const Found at = statement_at(all, static_cast<std::size_t>(token));
-  if (at.statement < 0) return nullptr;
+  if (at.statement < 0) return std::nullopt;
   const Statement &s = all[static_cast<std::size_t>(at.statement)];
   const auto &tokens = c.readings.lexed().tokens;
   const std::size_t t = static_cast<std::size_t>(token);
@@ -43,10 +43,8 @@ json hover(Context &c, const json &params) {
     const std::string value = effective_value(c, all, at);
     if (!value.empty()) text += (text.empty() ? "" : "\n\n") + value;
   }
-  if (text.empty()) return nullptr;
-  json contents = c.client.markdown_hover ? json{{"kind", "markdown"}, {"value", text}}
-                                          : json{{"kind", "plaintext"}, {"value", text}};
-  return {{"contents", std::move(contents)}, {"range", c.range(tokens[first].span.begin, tokens[last].span.end)}};
+  if (text.empty()) return std::nullopt;
+  return Hover{std::move(text), {tokens[first].span.begin, tokens[last].span.end}};
 }
 
 }  // namespace lsp

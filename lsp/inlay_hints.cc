@@ -13,14 +13,6 @@ namespace {
 
 enum HintKind { kType = 1, kParameter = 2 };
 
-json hint(Context &c, std::size_t at, std::string label, int kind, std::string tooltip) {
-  return {{"position", position_json(c.document.position(at, c.encoding))},
-          {"label", std::move(label)},
-          {"kind", kind},
-          {"paddingLeft", true},
-          {"tooltip", std::move(tooltip)}};
-}
-
 // The axis of a voxel count, and the range statement that would give its indices.
 struct Axis {
   int count;
@@ -32,13 +24,10 @@ constexpr Axis kAxes[] = {{NXVOX, IMG_X, "x_first", "x_last"}, {NYVOX, IMG_Y, "y
 
 }  // namespace
 
-json inlay_hints(Context &c, const json &params) {
-  const json &range = member(params, "range");
-  const std::size_t from = c.offset(position_member(range, "start")), to = c.offset(position_member(range, "end"));
+std::vector<InlayHint> inlay_hints(Context &c, std::size_t from, std::size_t to) {
   const auto &tokens = c.readings.lexed().tokens;
-  const Record &doc = c.readings.effective();
-  const Record record = doc.is_object() ? doc.value("record", Record::object()) : Record::object();
-  json out = json::array();
+  const RecordFields &record = c.readings.effective().fields;
+  std::vector<InlayHint> out;
   const auto in_range = [&](std::size_t at) { return at >= from && at <= to; };
   const auto unit_after = [&](const TokenRun &r) {
     const WordFacts f = facts_of(tokens[r.first].code);
@@ -47,7 +36,7 @@ json inlay_hints(Context &c, const json &params) {
     if (f.unit.empty() || r.last == r.first || !in_range(at)) return;
     const int last = tokens[r.last].code;
     if (last != INTEGER && last != FLOAT && last != ']') return;
-    out.push_back(hint(c, at, f.unit, kType, "in " + f.unit));
+    out.push_back({at, f.unit, kType, "in " + f.unit});
   };
   for (const Statement &s : statements(c)) {
     const WordKind kind = kind_of(s.keyword);
@@ -60,19 +49,17 @@ json inlay_hints(Context &c, const json &params) {
       std::string label;
       for (const Statement::Registration &r : s.registrations)
         if (r.index >= 0) label += (label.empty() ? "" : ", ") + std::to_string(r.index);
-      if (!label.empty() && in_range(at)) out.push_back(hint(c, at, label, kParameter, registration_text(s, std::string::npos)));
+      if (!label.empty() && in_range(at)) out.push_back({at, label, kParameter, registration_text(s, std::string::npos)});
     }
     if (c.settings.derived_hints && kind == WordKind::statement) {
       for (const Axis &a : kAxes) {
-        if (s.keyword != a.count || !record.contains(a.first)) continue;
-        const Record &first = record[a.first], &last = record[a.last];
-        if (first.value("from", "") != "derived") continue;
+        const RecordField *first = s.keyword == a.count ? field_of(record, a.first) : nullptr;
+        if (first == nullptr || first->from != "derived") continue;
         const std::size_t at = tokens[s.tokens.last].span.end;
         if (!in_range(at)) continue;
-        out.push_back(hint(c, at,
-                           facts_of(a.range).spelling + " " + value_text(first.value("value", Record())) + " " +
-                               value_text(last.value("value", Record())),
-                           kParameter, "derived: " + first.value("rule", std::string())));
+        const RecordField *last = field_of(record, a.last);
+        out.push_back({at, facts_of(a.range).spelling + " " + first->value + " " + (last ? last->value : "null"),
+                       kParameter, "derived: " + first->rule});
       }
     }
   }

@@ -9,8 +9,8 @@
 
 namespace lsp {
 
-json document_links(Context &c) {
-  json links = json::array();
+std::vector<Link> document_links(Context &c) {
+  std::vector<Link> links;
   const std::string path = path_of_uri(c.document.uri());
   if (path.empty()) return links;
   const std::string folder = path.substr(0, path.rfind('/') + 1);
@@ -28,7 +28,7 @@ json document_links(Context &c) {
     const std::string target = !file.empty() && file[0] == '/' ? file : folder + file;
     struct stat st;
     if (file.empty() || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    links.push_back({{"range", c.range(begin, end)}, {"target", uri_of_path(target)}, {"tooltip", target}});
+    links.push_back({{begin, end}, uri_of_path(target), target});
   }
   return links;
 }

@@ -6,17 +6,6 @@ namespace lsp {
 
 namespace {
 
-template <typename T>
-void take(const json &from, const char *name, T &to) {
-  const auto it = from.find(name);
-  if (it == from.end()) return;
-  if constexpr (std::is_same_v<T, bool>) {
-    if (it->is_boolean()) to = it->get<bool>();
-  } else {
-    if (it->is_number_unsigned()) to = it->get<T>();
-  }
-}
-
 // The name the core gives the text in its messages: the file's path (the
 // segmentation file is looked for beside it), or the URI.
 std::string name_of(const Document &d) {
@@ -25,24 +14,6 @@ std::string name_of(const Document &d) {
 }
 
 }  // namespace
-
-void apply_settings(const json &options, Settings &settings) {
-  if (!options.is_object()) return;
-  const auto nested = options.find("lumenls");
-  const json &o = nested != options.end() && nested->is_object() ? *nested : options;
-  take(o, "warningsAreErrors", settings.warnings_are_errors);
-  take(o, "maxDocumentSize", settings.max_document_size);
-  if (const auto it = o.find("ignore"); it != o.end() && it->is_array()) {
-    settings.ignored.clear();
-    for (const json &code : *it)
-      if (code.is_string()) settings.ignored.push_back(code.get<std::string>());
-  }
-  if (const auto it = o.find("inlayHints"); it != o.end() && it->is_object()) {
-    take(*it, "units", settings.unit_hints);
-    take(*it, "indices", settings.index_hints);
-    take(*it, "derived", settings.derived_hints);
-  }
-}
 
 const lumen::CheckResult &Readings::check() {
   if (!check_) {
@@ -61,11 +32,10 @@ const lumen::Lexed &Readings::lexed() {
   return *lexed_;
 }
 
-const Record &Readings::effective() {
+const EffectiveRecord &Readings::effective() {
   if (!effective_) {
     const lumen::EffectiveResult r = lumen::effective(document_.text(), name_of(document_));
-    effective_ = r.converts ? Record::parse(r.json, nullptr, false) : Record();
-    if (effective_->is_discarded()) effective_ = Record();
+    effective_ = r.converts ? read_effective_record(r.json) : EffectiveRecord();
   }
   return *effective_;
 }

@@ -10,30 +10,11 @@
 #include <vector>
 
 #include "core/lumen.h"
-#include "core/lumen.h"
 #include "lsp/document.h"
-#include "lsp/protocol.h"
+#include "lsp/record.h"
+#include "lsp/settings.h"
 
 namespace lsp {
-
-// The effective record, its keys in the order lumencheck writes them.
-using Record = nlohmann::ordered_json;
-
-// What the client may set (initializationOptions, or the settings of
-// workspace/didChangeConfiguration, either as they are or under "lumenls").
-struct Settings {
-  bool warnings_are_errors = false;  // lumencheck's -W error
-  std::vector<std::string> ignored;  // lumencheck's --ignore
-  bool unit_hints = true;            // inlay hints: the unit after each number
-  bool index_hints = true;           // the index each block registers
-  bool derived_hints = true;         // the values the file leaves to be derived
-  // A document larger than this is not read: one diagnostic says so.
-  std::size_t max_document_size = std::size_t{64} << 20;
-};
-
-// Takes what `options` sets, leaving the rest as it was; a value of the
-// wrong kind is passed over.
-void apply_settings(const json &options, Settings &settings);
 
 class Readings {
  public:
@@ -45,9 +26,9 @@ class Readings {
   // How long the last check took.
   std::chrono::steady_clock::duration check_time() const { return check_time_; }
   const lumen::Lexed &lexed();
-  // The effective record (lumencheck --effective's document); null when
-  // the text does not convert.
-  const Record &effective();
+  // The effective record (lumencheck --effective's document); one that
+  // does not convert when the text does not.
+  const EffectiveRecord &effective();
 
   // The text or the settings changed.
   void forget();
@@ -57,7 +38,7 @@ class Readings {
   const Settings &settings_;
   std::optional<lumen::CheckResult> check_;
   std::optional<lumen::Lexed> lexed_;
-  std::optional<Record> effective_;
+  std::optional<EffectiveRecord> effective_;
   std::chrono::steady_clock::duration check_time_{};
 };
 

@@ -35,12 +35,14 @@ struct Mark {
 
 }  // namespace
 
-json semantic_tokens_legend() {
-  return {{"tokenTypes", {"keyword", "property", "enumMember", "number", "string", "comment", "operator", "error"}},
-          {"tokenModifiers", json::array()}};
+const std::vector<std::string> &semantic_token_types() {
+  // In the order of Type.
+  static const std::vector<std::string> kTypes = {"keyword", "property", "enumMember", "number",
+                                                  "string",  "comment",  "operator",   "error"};
+  return kTypes;
 }
 
-json semantic_tokens(Context &c) {
+std::vector<long long> semantic_tokens(Context &c) {
   const lumen::Lexed &lexed = c.readings.lexed();
   std::vector<std::size_t> error_starts;
   for (const lumen::Diagnostic &d : c.readings.check().diagnostics)
@@ -57,7 +59,8 @@ json semantic_tokens(Context &c) {
   for (const lumen::Span &s : lexed.strays) marks.push_back({s.begin, s.end, kErrorType});
   std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) { return a.begin < b.begin; });
 
-  json data = json::array();
+  std::vector<long long> data;
+  data.reserve(5 * marks.size());
   Position last{};
   for (const Mark &m : marks) {
     const Position p = c.document.position(m.begin, c.encoding);
@@ -74,7 +77,7 @@ json semantic_tokens(Context &c) {
     data.push_back(0);
     last = p;
   }
-  return {{"data", std::move(data)}};
+  return data;
 }
 
 }  // namespace lsp

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include <nlohmann/json.hpp>
+
 #include "core/lumen.h"
+#include "lsp/replies.h"
 
 namespace lsp {
 
@@ -134,16 +137,16 @@ json Server::request(const std::string &method, const json &params) {
     return nullptr;
   }
   static const std::map<std::string, json (*)(Context &, const json &)> kFeatures = {
-      {"textDocument/hover", hover},
-      {"textDocument/completion", completion},
-      {"textDocument/codeAction", code_actions},
-      {"textDocument/inlayHint", inlay_hints},
-      {"textDocument/documentSymbol", [](Context &c, const json &) { return document_symbols(c); }},
-      {"textDocument/foldingRange", [](Context &c, const json &) { return folding_ranges(c); }},
-      {"textDocument/semanticTokens/full", [](Context &c, const json &) { return semantic_tokens(c); }},
-      {"textDocument/documentLink", [](Context &c, const json &) { return document_links(c); }},
-      {"textDocument/formatting", [](Context &c, const json &p) { return formatting(c, p, false); }},
-      {"textDocument/rangeFormatting", [](Context &c, const json &p) { return formatting(c, p, true); }},
+      {"textDocument/hover", hover_reply},
+      {"textDocument/completion", completion_reply},
+      {"textDocument/codeAction", code_actions_reply},
+      {"textDocument/inlayHint", inlay_hints_reply},
+      {"textDocument/documentSymbol", document_symbols_reply},
+      {"textDocument/foldingRange", folding_ranges_reply},
+      {"textDocument/semanticTokens/full", semantic_tokens_reply},
+      {"textDocument/documentLink", document_links_reply},
+      {"textDocument/formatting", formatting_reply},
+      {"textDocument/rangeFormatting", range_formatting_reply},
   };
   const auto it = kFeatures.find(method);
   if (it == kFeatures.end()) throw RequestError{kMethodNotFound, "no method `" + method + "` here"};

@@ -27,20 +27,21 @@ std::string words_of(Context &c, TokenRun r) {
 
 const char *block_word(int keyword) { return keyword == TISSUE ? "tissue" : keyword == SOURCE ? "source" : "detector"; }
 
-json symbol(Context &c, std::string name, std::string detail, int kind, TokenRun r) {
+Symbol symbol(Context &c, std::string name, std::string detail, int kind, TokenRun r) {
   const auto &tokens = c.readings.lexed().tokens;
-  const json range = c.range(tokens[r.first].span.begin, tokens[r.last].span.end);
-  return {{"name", std::move(name)},
-          {"detail", std::move(detail)},
-          {"kind", kind},
-          {"range", range},
-          {"selectionRange", c.range(tokens[r.first].span.begin, tokens[r.first].span.end)}};
+  Symbol s;
+  s.name = std::move(name);
+  s.detail = std::move(detail);
+  s.kind = kind;
+  s.range = {tokens[r.first].span.begin, tokens[r.last].span.end};
+  s.selection = {tokens[r.first].span.begin, tokens[r.first].span.end};
+  return s;
 }
 
 }  // namespace
 
-json document_symbols(Context &c) {
-  json out = json::array();
+std::vector<Symbol> document_symbols(Context &c) {
+  std::vector<Symbol> out;
   for (const Statement &s : statements(c)) {
     const WordKind kind = kind_of(s.keyword);
     if (kind != WordKind::block) {
@@ -52,28 +53,29 @@ json document_symbols(Context &c) {
     for (const Statement::Registration &r : s.registrations)
       if (r.index >= 0) indices += (indices.empty() ? " " : ", ") + std::to_string(r.index);
     name += indices.empty() ? " (registers nothing)" : indices;
-    json children = json::array();
+    std::vector<Symbol> children;
     std::string detail;
     for (const TokenRun &p : s.properties) {
       const std::string words = words_of(c, p);
       detail += (detail.empty() ? "" : "  ") + words;
       children.push_back(symbol(c, words, {}, kField, p));
     }
-    json block = symbol(c, std::move(name), std::move(detail), kStruct, s.tokens);
-    block["children"] = std::move(children);
+    Symbol block = symbol(c, std::move(name), std::move(detail), kStruct, s.tokens);
+    block.has_children = true;
+    block.children = std::move(children);
     out.push_back(std::move(block));
   }
   return out;
 }
 
-json folding_ranges(Context &c) {
-  json out = json::array();
+std::vector<Fold> folding_ranges(Context &c) {
+  std::vector<Fold> out;
   const auto &tokens = c.readings.lexed().tokens;
   const auto line = [&c](std::size_t offset) { return c.document.position(offset, c.encoding).line; };
   for (const Statement &s : statements(c)) {
     if (kind_of(s.keyword) != WordKind::block) continue;
     const long long first = line(tokens[s.tokens.first].span.begin), last = line(tokens[s.tokens.last].span.begin);
-    if (last > first) out.push_back({{"startLine", first}, {"endLine", last}, {"kind", "region"}});
+    if (last > first) out.push_back({first, last, "region"});
   }
   // Runs of lines that are comments alone.
   const auto &comments = c.readings.lexed().comments;
@@ -90,7 +92,7 @@ json folding_ranges(Context &c) {
     std::size_t j = i + 1;
     while (j < comments.size() && alone(comments[j]) && line(comments[j].begin) == line(comments[j - 1].begin) + 1) ++j;
     if (j - i >= 2)
-      out.push_back({{"startLine", line(comments[i].begin)}, {"endLine", line(comments[j - 1].begin)}, {"kind", "comment"}});
+      out.push_back({line(comments[i].begin), line(comments[j - 1].begin), "comment"});
     i = j;
   }
   return out;

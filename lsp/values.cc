@@ -11,8 +11,6 @@ namespace {
 
 const char *block_name(int keyword) { return keyword == TISSUE ? "tissue type" : keyword == SOURCE ? "source" : "detector"; }
 
-const char *entries_key(int keyword) { return keyword == TISSUE ? "tissues" : keyword == SOURCE ? "sources" : "detectors"; }
-
 std::string code(const std::string &s) { return "`" + s + "`"; }
 
 // The keyword whose statement writes the record's field, or 0.
@@ -33,9 +31,9 @@ std::string unit_of(const std::string &field) {
 }
 
 // The keyword whose value a derivation takes ("voxel size dx": dx), or 0.
-int taken_from(const Record &v) {
+int taken_from(const RecordField &v) {
   constexpr std::string_view kSize = "voxel size ";
-  const std::string rule = v.value("rule", "");
+  const std::string &rule = v.rule;
   if (rule.rfind(kSize, 0) != 0) return 0;
   const std::string axis = rule.substr(kSize.size());
   for (int token = NPHOTONS; token <= MIRROR; ++token)
@@ -45,31 +43,31 @@ int taken_from(const Record &v) {
 
 // Where the value in force came from; `here`: the line of the statement
 // asked about (0: none), `keyword` its spelling.
-std::string origin_text(const Record &record, const Record &v, int here, const std::string &keyword) {
-  const std::string from = v.value("from", "");
+std::string origin_text(const RecordFields &record, const RecordField &v, int here, const std::string &keyword) {
+  const std::string &from = v.from;
   if (from == "default") return "the default";
   if (from == "file") {
-    const int line = v.value("line", 0);
+    const int line = v.line;
     if (line == here) return "set here";
     return "set on line " + std::to_string(line) + (here > 0 ? " (the last " + code(keyword) + " counts)" : "");
   }
   // The size given for another axis.
   if (const int token = taken_from(v)) {
     const WordFacts f = facts_of(token);
-    const Record given = f.fields.empty() ? Record() : record.value(f.fields.front(), Record::object());
-    if (given.value("from", "") == "file")
-      return "taken from " + code(f.spelling) + " on line " + std::to_string(given.value("line", 0));
+    const RecordField *given = f.fields.empty() ? nullptr : field_of(record, f.fields.front());
+    if (given != nullptr && given->from == "file")
+      return "taken from " + code(f.spelling) + " on line " + std::to_string(given->line);
   }
-  return "derived (" + v.value("rule", std::string()) + ")";
+  return "derived (" + v.rule + ")";
 }
 
 // "`ystep` = 1 mm, taken from `dx` on line 2".
-std::string field_line(const Record &record, const std::string &field, const Record &v, int here,
+std::string field_line(const RecordFields &record, const std::string &field, const RecordField &v, int here,
                        const std::string &keyword = {}) {
   std::string unit = unit_of(field);
   // A value taken from a keyword's (max_step from dx) is in its unit.
   if (unit.empty() && taken_from(v) != 0) unit = facts_of(taken_from(v)).unit;
-  return code(field) + " = " + value_text(v.value("value", Record())) + (unit.empty() ? "" : " " + unit) + ", " +
+  return code(field) + " = " + v.value + (unit.empty() ? "" : " " + unit) + ", " +
          origin_text(record, v, here, keyword);
 }
 
@@ -78,38 +76,22 @@ void append(std::string &text, const std::string &line) {
   text += line;
 }
 
-const Record &record_of(Context &c) {
-  static const Record kNone;
-  const Record &doc = c.readings.effective();
-  return doc.is_object() && doc.contains("record") ? doc["record"] : kNone;
+const std::vector<RecordFields> &entries_of(const EffectiveRecord &record, int keyword) {
+  return keyword == TISSUE ? record.tissues : keyword == SOURCE ? record.sources : record.detectors;
 }
 
 // The entry the block registered last, or null.
-const Record *entry_of(const Record &record, const Statement &s) {
+const RecordFields *entry_of(const EffectiveRecord &record, const Statement &s) {
   int index = -1;
   for (const Statement::Registration &r : s.registrations)
     if (r.index >= 0) index = r.index;
-  if (index < 0 || !record.is_object()) return nullptr;
-  // Found in place: value() would give a copy, gone with this call.
-  const auto entries = record.find(entries_key(s.keyword));
+  if (index < 0 || !record.converts) return nullptr;
+  const std::vector<RecordFields> &entries = entries_of(record, s.keyword);
   const std::size_t k = static_cast<std::size_t>(index - (s.keyword == TISSUE ? 1 : 0));
-  return entries != record.end() && entries->is_array() && k < entries->size() ? &(*entries)[k] : nullptr;
+  return k < entries.size() ? &entries[k] : nullptr;
 }
 
 }  // namespace
-
-std::string value_text(const Record &v) {
-  if (v.is_array()) {
-    std::string s = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? " " : "") + value_text(v[i]);
-    return s + "]";
-  }
-  if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  std::string text = v.dump(-1, ' ', false, Record::error_handler_t::replace);
-  // A whole number of the record's reals as the file would write it.
-  if (v.is_number_float() && text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-  return text;
-}
 
 std::string registration_text(const Statement &s, std::size_t closing) {
   if (s.registrations.empty()) return "registers nothing: " + s.never_registered;
@@ -127,23 +109,24 @@ std::string registration_text(const Statement &s, std::size_t closing) {
 
 std::string effective_value(Context &c, const std::vector<Statement> &all, const Found &at) {
   if (at.statement < 0) return {};
-  const Record &record = record_of(c);
-  if (!record.is_object()) return {};
+  const EffectiveRecord &effective = c.readings.effective();
+  if (!effective.converts) return {};
+  const RecordFields &record = effective.fields;
   const Statement &s = all[static_cast<std::size_t>(at.statement)];
   const auto &tokens = c.readings.lexed().tokens;
   const std::size_t first = at.property >= 0 ? s.properties[static_cast<std::size_t>(at.property)].first : s.tokens.first;
   const WordFacts facts = facts_of(tokens[first].code);
   const int line = line_of(c, tokens[first].span.begin);
-  const Record *holder = at.property >= 0 ? entry_of(record, s) : &record;
+  const RecordFields *holder = at.property >= 0 ? entry_of(effective, s) : &record;
   if (holder == nullptr) return {};
   std::string text;
   for (const std::string &field : facts.fields)
-    if (holder->contains(field)) append(text, field_line(record, field, (*holder)[field], line, facts.spelling));
+    if (const RecordField *v = field_of(*holder, field)) append(text, field_line(record, field, *v, line, facts.spelling));
   // The values derived from this one ("voxel size dx").
   if (at.property < 0 && !facts.spelling.empty()) {
     const std::string rule = "voxel size " + facts.spelling;
-    for (const auto &[key, v] : record.items())
-      if (v.is_object() && v.value("from", "") == "derived" && v.value("rule", "") == rule &&
+    for (const auto &[key, v] : record)
+      if (v.from == "derived" && v.rule == rule &&
           std::find(facts.fields.begin(), facts.fields.end(), key) == facts.fields.end())
         append(text, field_line(record, key, v, line));
   }
@@ -151,20 +134,20 @@ std::string effective_value(Context &c, const std::vector<Statement> &all, const
 }
 
 std::string block_values(Context &c, const Statement &s) {
-  const Record *entry = entry_of(record_of(c), s);
+  const EffectiveRecord &effective = c.readings.effective();
+  const RecordFields *entry = entry_of(effective, s);
   if (entry == nullptr) return {};
   std::string text;
-  for (const auto &[key, v] : entry->items())
-    if (v.is_object()) append(text, field_line(record_of(c), key, v, 0));
+  for (const auto &[key, v] : *entry) append(text, field_line(effective.fields, key, v, 0));
   return text;
 }
 
 std::string record_value(Context &c, int token) {
-  const Record &record = record_of(c);
-  if (!record.is_object()) return {};
+  const EffectiveRecord &effective = c.readings.effective();
+  if (!effective.converts) return {};
   std::string text;
   for (const std::string &field : facts_of(token).fields)
-    if (record.contains(field) && record[field].is_object()) append(text, field_line(record, field, record[field], 0));
+    if (const RecordField *v = field_of(effective.fields, field)) append(text, field_line(effective.fields, field, *v, 0));
   return text;
 }
 

@@ -23,7 +23,4 @@ std::string record_value(Context &c, int token);
 // What a block's `}` (or the block, for its keyword) registers, in words.
 std::string registration_text(const Statement &s, std::size_t closing_or_npos);
 
-// A JSON value of the record as the text shows it.
-std::string value_text(const Record &v);
-
 }  // namespace lsp
