@@ -90,7 +90,9 @@ char *hundredths(char *out, double v) {
   const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 53));
   const int k = 53 - exponent;
   std::uint64_t q = 0;
-  if (k < 64) {
+  if (k == 0) {
+    q = m * 100;  // from 2^52 on every double is whole: nothing to round
+  } else if (k < 64) {
     const std::uint64_t p = m * 100;
     q = p >> k;
     const std::uint64_t rest = p & ((std::uint64_t{1} << k) - 1), half = std::uint64_t{1} << (k - 1);
