@@ -3,5 +3,5 @@
 #include "lang/direct_parser_positions.h"
 
 int parse_direct_with_positions(const ReadPolicy &policy) {
-  return direct_positions::drive_with_positions<false>(policy);
+  return direct_positions::drive_with_positions(policy);
 }

@@ -26,16 +26,18 @@ inline int next_token() {
   return code < 0 ? 0 : code;
 }
 
-// The reductions told through the policy's pointer.
+// The spans and reductions of any policy, through its pointers.
 struct ToldThroughPolicy {};
 
-// With kScannerSpansTold the spans are the scanner's own; a `Told` other
-// than ToldThroughPolicy has a static `reduced(int production, TextSpan)`,
-// called in place of the policy's at each reduction the policy is told of,
-// where the production is a constant: what it does for that production
-// alone is left.
-template <bool kScannerSpansTold, class Told = ToldThroughPolicy>
+// With ToldThroughPolicy, the policy's token_span and reduced. With another
+// `Told`, a reader that links the scanner's own objects: the spans are the
+// scanner's, read in line, and Told's static `reduced(int production,
+// TextSpan)` is called in place of the policy's at each reduction the
+// policy is told of, where the production is a constant, so that what it
+// does for that production alone is left.
+template <class Told = ToldThroughPolicy>
 int drive_with_positions(const ReadPolicy &policy) {
+  constexpr bool kInLine = !std::is_same_v<Told, ToldThroughPolicy>;
   ParseStacks stacks;
   const SpansInParse in_parse(stacks);
   int *const states = stacks.states;
@@ -50,7 +52,7 @@ int drive_with_positions(const ReadPolicy &policy) {
   int parse_result = 0;
   TextSpan (*const policy_span)() = policy.token_span;
   auto token_span = [=]() __attribute__((always_inline)) -> TextSpan {
-    if constexpr (kScannerSpansTold) {
+    if constexpr (kInLine) {
       const long long begin = scan_base + static_cast<long long>(reinterpret_cast<uintptr_t>(yytext));
       return {begin, begin + yyleng};
     } else {
@@ -64,9 +66,9 @@ int drive_with_positions(const ReadPolicy &policy) {
     if (grammar::kTold.at[production]) reduction_under_way = {production, span};
   };
   auto reduced = [=](int production, TextSpan span) __attribute__((always_inline)) {
-    if constexpr (!std::is_same_v<Told, ToldThroughPolicy>) {
+    if constexpr (kInLine) {
       if (grammar::kTold.at[production]) Told::reduced(production, span);
-    } else if (grammar::kTold.at[production] && (kScannerSpansTold || on_reduced != nullptr)) {
+    } else if (grammar::kTold.at[production] && on_reduced != nullptr) {
       on_reduced(production, span);
     }
   };

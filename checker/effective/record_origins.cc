@@ -1,5 +1,6 @@
 #include "checker/effective/record_origins.h"
 
+#include "checker/reading/reading.h"
 #include "lang/grammar.h"
 #include "lang/keywords.h"
 
@@ -60,15 +61,8 @@ void RecordOrigins::on_reduction(int number, SourceOffset first, SourceOffset la
       open_tissue_.of(keyword) = first;
     else
       open_probe_.of(keyword) = first;
-  } else if (grammar::is_flag_setting(number)) {
-    last_flag_ = grammar::keyword_of(number);
-    settings_[last_flag_ - language::kFirstKeywordToken] = first;
-  } else if (number == production::nested_set_flag) {
-    // A second set_flag before a whole flag setting: the statement begins
-    // at the outer one.
-    if (last_flag_ != 0) settings_[last_flag_ - language::kFirstKeywordToken] = first;
-  } else if (grammar::is_parameter(number)) {
-    settings_[grammar::keyword_of(number) - language::kFirstKeywordToken] = first;
+  } else if (grammar::is_flag_setting(number) || grammar::is_parameter(number)) {
+    Follower::Settings{settings_, &last_flag_}.note(number, first);
   }
 }
 

@@ -566,18 +566,7 @@ constexpr int held_slot(int production) {
   // but the follower's last, which saves no registers.
   if (!s.repeats.same_or_first(production, noted, *cur_config)) [[unlikely]]
     return given_again(s, production, noted);
-  if (s.follower != nullptr) {
-    const Follower::Settings &to = s.follower->settings;
-    constexpr int kFirst = language::kFirstKeywordToken;
-    // A second set_flag before a whole flag setting: the statement begins
-    // at the outer one.
-    if (production == production::nested_set_flag) {
-      if (*to.last_flag != 0) to.first[*to.last_flag - kFirst] = noted.begin;
-      return;
-    }
-    to.first[grammar::keyword_of(production) - kFirst] = noted.begin;
-    if (grammar::is_flag_setting(production)) *to.last_flag = grammar::keyword_of(production);
-  }
+  if (s.follower != nullptr) s.follower->settings.note(production, noted.begin);
 }
 
 // The same through the policy's pointer, for the recovery from syntax
@@ -591,7 +580,7 @@ struct ReducedInLine {
 // The direct-coded driver with positions, the scanner's spans and these
 // reductions in line.
 int parse_checked(const ReadPolicy &policy) {
-  const int result = direct_positions::drive_with_positions<true, ReducedInLine>(policy);
+  const int result = direct_positions::drive_with_positions<ReducedInLine>(policy);
   if (session->follower != nullptr) session->follower->parse_ended(*cur_config);
   return result;
 }

@@ -13,6 +13,8 @@
 
 #include "checker/diagnostics/collector.h"
 #include "checker/diagnostics/source_text.h"
+#include "lang/grammar.h"
+#include "lang/keywords.h"
 #include "lang/reporting.h"
 #include "model/sim_config.h"
 
@@ -54,6 +56,21 @@ class Follower {
   struct Settings {
     long long *first = nullptr;  // by keyword token less the first
     int *last_flag = nullptr;    // the keyword of the flag set last
+
+    // The statement of `production`, a parameter or a flag setting, begins
+    // at `at`. In line: the reading calls it where the production is a
+    // constant.
+    [[gnu::always_inline]] void note(int production, long long at) const {
+      constexpr int kFirst = language::kFirstKeywordToken;
+      // A second set_flag before a whole flag setting: the statement begins
+      // at the outer one.
+      if (production == production::nested_set_flag) {
+        if (*last_flag != 0) first[*last_flag - kFirst] = at;
+        return;
+      }
+      first[grammar::keyword_of(production) - kFirst] = at;
+      if (grammar::is_flag_setting(production)) *last_flag = grammar::keyword_of(production);
+    }
   };
   Settings settings;
   // Gives `note` each offset whose place the follower will ask of the
